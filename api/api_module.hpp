@@ -1,0 +1,27 @@
+// The library's API as `_kalvero` publishes it: its enumerations and classes, in the order in which
+// they are added to the module, and the sub-module `_kalvero._tamrix._generic`.
+#pragma once
+
+#include <Python.h>
+
+#include <span>
+
+namespace kalvero {
+
+struct ApiEnumeration {
+    const char *name;          // attribute name; the full name is "kalvero." and this
+    PyObject *(*create)();     // a new enumeration type, or null with the error pending
+};
+
+struct ApiClass {
+    const char *name;
+    PyTypeObject *type;
+};
+
+std::span<const ApiEnumeration> api_enumerations() noexcept;
+std::span<const ApiClass> api_classes() noexcept;
+
+// A new reference to `_kalvero._tamrix._generic`, or null with ImportError pending.
+PyObject *create_generic_module() noexcept;
+
+}  // namespace kalvero

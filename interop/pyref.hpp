@@ -1,0 +1,42 @@
+// An owned Python reference, released when it goes out of scope.
+#pragma once
+
+#include <Python.h>
+
+#include <utility>
+
+namespace kalvero {
+
+class PyRef {
+public:
+    PyRef() noexcept = default;
+    PyRef(const PyRef &) = delete;
+    PyRef &operator=(const PyRef &) = delete;
+    PyRef(PyRef &&other) noexcept : object_(std::exchange(other.object_, nullptr)) {}
+    PyRef &operator=(PyRef &&other) noexcept
+    {
+        PyRef(std::move(other)).swap(*this);
+        return *this;
+    }
+    ~PyRef() { Py_XDECREF(object_); }
+
+    // Takes over a new reference (which may be null: a failed call).
+    static PyRef steal(PyObject *object) noexcept { return PyRef(object); }
+    static PyRef borrow(PyObject *object) noexcept
+    {
+        Py_XINCREF(object);
+        return PyRef(object);
+    }
+
+    PyObject *get() const noexcept { return object_; }
+    explicit operator bool() const noexcept { return object_ != nullptr; }
+    // Hands the reference over to the caller.
+    PyObject *release() noexcept { return std::exchange(object_, nullptr); }
+    void swap(PyRef &other) noexcept { std::swap(object_, other.object_); }
+
+private:
+    explicit PyRef(PyObject *object) noexcept : object_(object) {}
+    PyObject *object_ = nullptr;
+};
+
+}  // namespace kalvero

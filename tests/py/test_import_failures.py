@@ -1,0 +1,101 @@
+"""Each way the import can fail, in a fresh interpreter: the ImportError with its step code, and
+the chain of errors beneath it."""
+
+import unittest
+
+from support import import_failure, run_json
+
+DEPENDENCY = "Unable to import module dependencies. Cannot import the {0} module. "
+LOAD_ERROR = "One or more errors occurred while loading the module '_kalvero' ({0})"
+
+
+class ImportFailures(unittest.TestCase):
+    def assert_chain(self, chain, *expected):
+        """expected: (type, text) pairs, outermost first; a text ending in '...' is a prefix."""
+        self.assertIsNotNone(chain, "the import succeeded")
+        self.assertEqual(len(chain), len(expected), chain)
+        for link, (kind, text) in zip(chain, expected):
+            self.assertEqual(link["type"], kind, chain)
+            if text.endswith("..."):
+                self.assertTrue(link["text"].startswith(text[:-3]), link["text"])
+            else:
+                self.assertEqual(link["text"], text)
+            self.assertTrue(link["cause_is_context"], link)
+
+    def test_missing_sibling(self):
+        chain = import_failure("import sys; sys.modules['kalvero.lumbra'] = None")
+        self.assert_chain(chain,
+                          ("ImportError", LOAD_ERROR.format(-1009)),
+                          ("ImportError", DEPENDENCY.format("kalvero.lumbra") +
+                           "The module not found or errors occurred while initializing it."),
+                          ("ModuleNotFoundError", "import of kalvero.lumbra halted; None in sys.modules"))
+
+    def test_refused_sibling_versions(self):
+        ostrix = DEPENDENCY.format("kalvero.ostrix") + "The kalvero.ostrix module found "
+        cases = [
+            ({"KALVERO_STANDIN_OSTRIX_VERSION": "24.5.2.9"},
+             ostrix + "has a version ('24.5.2.9') that is lower than the referenced version of that "
+                      "module ('24.5.3.0')."),
+            ({"KALVERO_STANDIN_OSTRIX_OMIT": "VERSION"},
+             ostrix + "does not have 'VERSION' attribute to check version compatibility."),
+            ({"KALVERO_STANDIN_OSTRIX_OMIT": "_BACKWARD_COMPATIBILITY_THRESHOLD"},
+             ostrix + "does not have 'BACKWARD_COMPATIBILITY_THRESHOLD' attribute to check version "
+                      "compatibility."),
+            ({"KALVERO_STANDIN_OSTRIX_THRESHOLD": "24.5.3.1"},
+             DEPENDENCY.format("kalvero.ostrix") +
+             "The installed version of the module ('24.5.3.0') is not compatible with the referenced "
+             "vesion of the module ('24.5.3.0'). The installed version of the module is not compatible "
+             "with the module versions < '24.5.3.1'. Update dendend module '_kalvero' to a latest version."),
+            ({"KALVERO_STANDIN_OSTRIX_VERSION": "str:24.5.3.0"},
+             ostrix + "has a 'VERSION' attribute that is not a version object."),
+            ({"KALVERO_STANDIN_OSTRIX_THRESHOLD": "str:22.6.0.0"},
+             ostrix + "has a 'BACKWARD_COMPATIBILITY_THRESHOLD' attribute that is not a version object."),
+        ]
+        for settings, text in cases:
+            with self.subTest(settings=settings):
+                # The refusals are plain: nothing (no AttributeError in particular) beneath them.
+                self.assert_chain(import_failure(**settings),
+                                  ("ImportError", LOAD_ERROR.format(-1009)), ("ImportError", text))
+
+    def test_tidwel_is_checked_as_the_others(self):
+        chain = import_failure(KALVERO_STANDIN_TIDWEL_VERSION="1.0.0.0")
+        self.assert_chain(chain, ("ImportError", LOAD_ERROR.format(-1008)),
+                          ("ImportError", DEPENDENCY.format("kalvero.tidwel") + "The kalvero.tidwel module "
+                           "found has a version ('1.0.0.0') that is lower than the referenced version of "
+                           "that module ('24.5.3.0')."))
+
+    def test_sibling_at_the_reference_is_accepted(self):
+        settings = {f"KALVERO_STANDIN_{name}_{what}": "24.5.3.0"
+                    for name in ("LUMBRA", "OSTRIX", "TIDWEL") for what in ("VERSION", "THRESHOLD")}
+        self.assertIsNone(import_failure(**settings))
+
+    def test_missing_capsules(self):
+        cases = [("LUMBRA", "_C_APITV1_Color", -1009), ("OSTRIX", "_C_APIT_Object", -1009),
+                 ("OSTRIX", "_C_APIT_Enum", -1009), ("OSTRIX", "_C_APIT_Type", -1009),
+                 ("TIDWEL", "_C_APIF", -1008)]
+        for sibling, capsule, code in cases:
+            with self.subTest(capsule=capsule):
+                module = "kalvero." + sibling.lower()
+                chain = import_failure(**{f"KALVERO_STANDIN_{sibling}_OMIT": capsule})
+                self.assert_chain(chain, ("ImportError", LOAD_ERROR.format(code)),
+                                  ("ImportError", f"can't import capsule '{module}.{capsule}'"),
+                                  ("AttributeError", f"module '{module}' has no attribute '{capsule}'"))
+
+    def test_a_failed_import_can_be_retried(self):
+        result = run_json("""
+            import json, sys
+            sys.modules['kalvero.lumbra'] = None
+            try:
+                import kalvero
+                first = 'imported'
+            except ImportError as error:
+                first = str(error)
+            del sys.modules['kalvero.lumbra']
+            import kalvero
+            print(json.dumps([first, str(kalvero.VERSION)]))
+        """)
+        self.assertEqual(result, [LOAD_ERROR.format(-1009), "25.4.0.0"])
+
+
+if __name__ == "__main__":
+    unittest.main()
