@@ -4,9 +4,16 @@ import json
 import os
 import subprocess
 import sys
+import tempfile
 import textwrap
+from urllib.parse import unquote
 
 STAGE = os.environ.get("KALVERO_STAGE", "")
+NETCORE_ROOT = os.path.join(STAGE, "netcore")
+NETCORE_DIR = os.path.join(NETCORE_ROOT, "netcore8.0") + os.sep
+ASSEMBLY_ROOT = os.path.join(STAGE, "assemblies")
+ASSEMBLY_DIR = os.path.join(ASSEMBLY_ROOT, "interop") + os.sep
+INTEROP_ASSEMBLY = os.path.join(ASSEMBLY_DIR, "TmxInterop.Kalvero.so")
 
 # Every setting of the stand-ins starts with this; a child process sees only the ones it is given.
 STANDIN_PREFIX = "KALVERO_STANDIN_"
@@ -23,10 +30,53 @@ def child_env(**settings):
     return env
 
 
-def run_python(code, **settings):
-    """Runs `code` in a fresh interpreter of the same version; returns the completed process."""
-    return subprocess.run([sys.executable, "-c", textwrap.dedent(code)], env=child_env(**settings),
-                          capture_output=True, text=True, timeout=120)
+class ChildResult:
+    """A finished child interpreter: its exit code, its output and the stand-ins' log."""
+
+    def __init__(self, done, log):
+        self.returncode, self.stdout, self.stderr, self.log = done.returncode, done.stdout, done.stderr, log
+
+    def events(self, source=None, event=None):
+        return [e for e in self.log if (source is None or e[0] == source) and (event is None or e[1] == event)]
+
+
+def read_log(path):
+    """The stand-ins' log as (source, event, {key: value}) tuples, in order."""
+    events = []
+    with open(path, encoding="utf-8", errors="surrogateescape") as log:
+        for line in log:
+            source, event, *fields = line.rstrip("\n").split(" ")
+            pairs = (field.split("=", 1) for field in fields if field)
+            events.append((source, event, {unquote(k): unquote(v) for k, v in pairs}))
+    return events
+
+
+def handle_defects(events):
+    """What the log reports against the module's handling of handles, as texts."""
+    defects = [f"{e[2].get('kind')} of handle {e[2].get('handle')} via {e[2].get('via')}"
+               for e in events if e[:2] == ("runtime", "defect")]
+    for _, _, counts in (e for e in events if e[:2] == ("runtime", "exit")):
+        if any(counts.get(k, "0") != "0" for k in ("leaked", "double_free", "unknown_free")):
+            defects.append("at exit: " + " ".join(f"{k}={v}" for k, v in counts.items()))
+    return defects
+
+
+def run_python(code, check_handles=True, binary=False, **settings):
+    """Runs `code` in a fresh interpreter of the same version, with the stand-ins logging to a file
+    of its own, and returns a ChildResult. Unless told otherwise, a handle leaked or freed badly by
+    the child fails the test."""
+    with tempfile.TemporaryDirectory(prefix="kalvero-child-") as folder:
+        env = child_env(**settings)
+        env.setdefault("KALVERO_STANDIN_LOG", os.path.join(folder, "standin.log"))
+        done = subprocess.run([sys.executable, "-c", textwrap.dedent(code)], env=env, capture_output=True,
+                              text=not binary, timeout=120)
+        log_path = env["KALVERO_STANDIN_LOG"]
+        log = read_log(log_path) if os.path.exists(log_path) else []
+    if check_handles:
+        defects = handle_defects(log)
+        if defects:
+            raise AssertionError(f"the child mishandled handles: {defects}\n{done.stderr}")
+    return ChildResult(done, log)
 
 
 def run_json(code, **settings):

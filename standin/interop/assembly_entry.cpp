@@ -1,0 +1,54 @@
+// What the runtime asks of the assembly: attach, then one resolve per delegate, by the .NET names
+// of the type and the method. The classes come from the registry; nothing here knows them.
+#include <string>
+
+#include "standin/interop/dotnet_class.h"
+#include "standin/interop/dotnet_objects.h"
+#include "standin/interop/registered_callbacks.h"
+#include "standin/runtime/event_log.h"
+#include "standin/runtime/settings.h"
+#include "standin/runtime/standin_runtime.h"
+
+namespace standin {
+
+bool throw_if_requested(const char *type, const char *method)
+{
+    if (!setting_lists_method("KALVERO_STANDIN_THROW", type, method))
+        return false;
+    const std::string key = method_key(type, method);
+    log_event("interop", "throw", {{"method", key}});
+    raise_dotnet_exception("System.InvalidOperationException", "Failure requested for " + key + ".");
+    return true;
+}
+
+void raise_internal_failure(const char *type, const char *method)
+{
+    raise_dotnet_exception("System.OutOfMemoryException", "Insufficient memory in " + method_key(type, method) + ".");
+}
+
+}  // namespace standin
+
+#define ASSEMBLY_EXPORT extern "C" __attribute__((visibility("default")))
+
+ASSEMBLY_EXPORT void standin_assembly_attach(const StandinRuntimeServices *services)
+{
+    standin::attach_runtime(services);
+}
+
+ASSEMBLY_EXPORT int32_t standin_assembly_resolve(const char *type, const char *method, void **entry)
+{
+    if (type == nullptr || method == nullptr || entry == nullptr)
+        return STANDIN_E_POINTER;
+    for (const standin::DotnetClass *dotnet_class : standin::dotnet_classes()) {
+        if (dotnet_class->type_name != type)
+            continue;
+        for (const standin::DotnetMethod &row : dotnet_class->methods) {
+            if (row.name == method) {
+                *entry = row.entry;
+                return 0;
+            }
+        }
+        return STANDIN_E_MISSING_METHOD;
+    }
+    return STANDIN_E_TYPE_LOAD;
+}

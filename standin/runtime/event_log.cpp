@@ -1,0 +1,74 @@
+#include "standin/runtime/event_log.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace standin {
+namespace {
+
+void append_escaped(std::string &line, std::string_view text, bool is_key)
+{
+    static const char digits[] = "0123456789ABCDEF";
+    for (char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte <= 0x20 || byte == 0x7f || c == '%' || (is_key && c == '=')) {
+            line += '%';
+            line += digits[byte >> 4];
+            line += digits[byte & 0x0f];
+        } else {
+            line += c;
+        }
+    }
+}
+
+// One write of the whole line to a file opened for appending: lines of several stand-ins and
+// processes never interleave, and nothing waits in a buffer if the process dies.
+void append_line(const char *path, const std::string &line)
+{
+    const int fd = ::open(path, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return;
+    std::size_t done = 0;
+    while (done < line.size()) {
+        const ssize_t n = ::write(fd, line.data() + done, line.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        done += static_cast<std::size_t>(n);
+    }
+    ::close(fd);
+}
+
+}  // namespace
+
+void log_event(std::string_view source, std::string_view event, std::span<const LogField> fields)
+{
+    const char *path = std::getenv("KALVERO_STANDIN_LOG");
+    if (path == nullptr || *path == '\0')
+        return;
+    std::string line;
+    line.append(source).append(" ").append(event);
+    for (const LogField &field : fields) {
+        line += ' ';
+        append_escaped(line, field.key, true);
+        line += '=';
+        append_escaped(line, field.value, false);
+    }
+    line += '\n';
+    append_line(path, line);
+}
+
+void log_event(std::string_view source, std::string_view event, std::initializer_list<LogField> fields)
+{
+    log_event(source, event, std::span<const LogField>(fields.begin(), fields.size()));
+}
+
+std::string log_number(long long value)
+{
+    return std::to_string(value);
+}
+
+}  // namespace standin
