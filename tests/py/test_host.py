@@ -131,6 +131,21 @@ class HostStart(unittest.TestCase):
             f"NETCORE_DIR: '{EXE_DIR}'", f"PRODUCT_ASSEMBLY_DIR: '{EXE_DIR}'", f"Loading: '{wrapper}'",
             "Try get module...", "No existed module...", "No module...", f"No: '{wrapper}'"])
 
+    def test_assembly_folders_in_listing_order_with_lumbra_last(self):
+        with tempfile.TemporaryDirectory() as root:
+            for name in ("A", "lumbra", "B", "Lumbra"):
+                os.mkdir(os.path.join(root, name))
+            open(os.path.join(root, "a-file"), "w").close()
+            listed = [name for name in os.listdir(root) if os.path.isdir(os.path.join(root, name))]
+            expected = [os.path.join(root, name) for name in reversed(listed) if name != "lumbra"]
+            expected += [os.path.join(root, "lumbra"), NETCORE_DIR]
+            child, _ = import_once(COREHOST_TRACE="1", NETCORE_WRAPPER_ASSEMBLY_DIR_kalvero=root)
+            self.assertIn(f"PRODUCT_ASSEMBLY_DIR: '{';'.join(expected)}'", trace_lines(child))
+
+    def test_the_runtime_folder_is_not_listed_twice(self):
+        child, _ = import_once(COREHOST_TRACE="1", NETCORE_WRAPPER_ASSEMBLY_DIR_kalvero=NETCORE_ROOT)
+        self.assertIn(f"PRODUCT_ASSEMBLY_DIR: '{NETCORE_DIR}'", trace_lines(child))
+
     def test_trace_switch_reads_the_variable_as_a_leading_integer(self):
         for value, on in (("1", True), ("7x", True), (" 3", True), ("0", False), ("-2", False), ("abc", False),
                           ("", False)):
