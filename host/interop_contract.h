@@ -196,6 +196,135 @@ typedef NativeU16String *(KALVERO_CLR_CALL *ObjectHost_GetTypeName)(clr_handle o
 typedef int32_t (KALVERO_CLR_CALL *ObjectHost_GetType)(clr_handle object, clr_handle *type);
 typedef void (KALVERO_CLR_CALL *ObjectHost_Dispose)(clr_handle object);
 
+/* ---- Contiguous buffers lent to .NET -------------------------------------------------------- */
+
+/* The answer to a contiguous-buffer request. held is 1 from the moment the object's buffer was
+ * obtained, failure or not: the caller then releases its Py_buffer record. The record itself is
+ * CPython's and its size is the platform's (the .NET side asks for it). */
+typedef struct BufferSpan {
+    int32_t held;
+    int32_t length;      /* bytes */
+    const void *data;
+} BufferSpan;
+
+KALVERO_STATIC_ASSERT(offsetof(BufferSpan, length) == 4, "BufferSpan layout");
+KALVERO_STATIC_ASSERT(offsetof(BufferSpan, data) == 8, "BufferSpan layout");
+KALVERO_STATIC_ASSERT(sizeof(BufferSpan) == 8 + sizeof(void *), "BufferSpan layout");
+
+/* ---- Static methods of the interop classes Kalvero.Tamrix.Interop.KaApi* --------------------
+ *
+ * One type per method shape, shared by the classes that have a method of that name. Methods of
+ * an object take its handle first; a Variant or HandleArg is lent for the call. After each call
+ * a pending Python error means failure, whatever the result says. */
+
+/* Collections. Indices, counts, starts, stops and steps are int32. */
+typedef int32_t (KALVERO_CLR_CALL *KaApi_SqLength)(clr_handle object);            /* negative: failure */
+typedef int32_t (KALVERO_CLR_CALL *KaApi_SqContains)(clr_handle object, const Variant *value);
+typedef int32_t (KALVERO_CLR_CALL *KaApi_CountOf)(clr_handle object, const Variant *value);
+/* CLR_ITEM_OK with a new reference in *item, CLR_ITEM_OUT_OF_RANGE, other: failure. */
+typedef int32_t (KALVERO_CLR_CALL *KaApi_SqGetItem)(clr_handle object, int32_t index, py_object *item);
+/* A new reference; null: failure. */
+typedef py_object (KALVERO_CLR_CALL *KaApi_SqGetItemNoCheck)(clr_handle object, int32_t index);
+typedef int32_t (KALVERO_CLR_CALL *KaApi_SqSetItem)(clr_handle object, int32_t index, const Variant *value);
+typedef void (KALVERO_CLR_CALL *KaApi_SqSetItemNoCheck)(clr_handle object, int32_t index, const Variant *value);
+typedef int32_t (KALVERO_CLR_CALL *KaApi_RemoveAt)(clr_handle object, int32_t index);
+typedef void (KALVERO_CLR_CALL *KaApi_Add)(clr_handle object, const Variant *value);
+typedef void (KALVERO_CLR_CALL *KaApi_Insert)(clr_handle object, int32_t index, const Variant *value);
+/* Non-zero when removed, 0 when not found. */
+typedef int32_t (KALVERO_CLR_CALL *KaApi_Remove)(clr_handle object, const Variant *value);
+/* CLR_POP_OK with a new reference in *item, CLR_POP_EMPTY, CLR_POP_OUT_OF_RANGE, other: failure. */
+typedef int32_t (KALVERO_CLR_CALL *KaApi_Pop)(clr_handle object, int32_t has_index, int32_t index, py_object *item);
+typedef void (KALVERO_CLR_CALL *KaApi_Clear)(clr_handle object);
+/* 1 when done. */
+typedef int32_t (KALVERO_CLR_CALL *KaApi_SqInplaceConcat)(clr_handle object, const HandleArg *other);
+typedef void (KALVERO_CLR_CALL *KaApi_SqInplaceRepeat)(clr_handle object, int32_t count);
+/* 1 when done. */
+typedef int32_t (KALVERO_CLR_CALL *KaApi_MpSetItems)(clr_handle object, const HandleArg *source, int32_t start,
+                                                     int32_t count, int32_t step);
+typedef void (KALVERO_CLR_CALL *KaApi_MpRemoveItems)(clr_handle object, int32_t start, int32_t count, int32_t step);
+typedef void (KALVERO_CLR_CALL *KaApi_Reverse)(clr_handle object);
+typedef void (KALVERO_CLR_CALL *KaApi_Sort)(clr_handle object, int32_t reverse);
+/* The index; negative when not present. */
+typedef int32_t (KALVERO_CLR_CALL *KaApi_IndexBy)(clr_handle object, int32_t has_start, int32_t start,
+                                                  int32_t has_stop, int32_t stop, const Variant *value);
+typedef void (KALVERO_CLR_CALL *KaApi_EnsureCapacity)(clr_handle object, int32_t count);
+/* A new .NET collection from a Python list, sequence or iterable; bound, never called. */
+typedef clr_handle (KALVERO_CLR_CALL *KaApi_CreateInstanceFromPy)(py_object source);
+
+/* Enumeration. */
+/* Negative: failure. The receiver owns enumerator->handle. */
+typedef int32_t (KALVERO_CLR_CALL *KaApi_GetEnumerator)(clr_handle object, TypedHandle *enumerator);
+/* CLR_MOVE_NEXT_ITEM with a new reference in *item, CLR_MOVE_NEXT_END, other: failure. */
+typedef int32_t (KALVERO_CLR_CALL *KaApi_MoveNext)(clr_handle object, py_object *item);
+
+/* Streams. */
+typedef uint8_t (KALVERO_CLR_CALL *KaApiStream_Can)(clr_handle stream);           /* non-zero: true */
+typedef int64_t (KALVERO_CLR_CALL *KaApiStream_Length)(clr_handle stream);
+typedef int64_t (KALVERO_CLR_CALL *KaApiStream_Position)(clr_handle stream);
+typedef void (KALVERO_CLR_CALL *KaApiStream_Close)(clr_handle stream);
+typedef void (KALVERO_CLR_CALL *KaApiStream_Flush)(clr_handle stream);
+/* The number of bytes read; 0 at the end. */
+typedef int32_t (KALVERO_CLR_CALL *KaApiStream_Read)(clr_handle stream, uint8_t *data, int32_t count);
+typedef int64_t (KALVERO_CLR_CALL *KaApiStream_Seek)(clr_handle stream, int64_t offset, int32_t origin);
+/* no_size: 1 when no size was given (size is then 0). */
+typedef int64_t (KALVERO_CLR_CALL *KaApiStream_SetLength)(clr_handle stream, int32_t no_size, int64_t size);
+typedef void (KALVERO_CLR_CALL *KaApiStream_Write)(clr_handle stream, const uint8_t *data, int32_t count);
+
+/* Casts to the class (static: no object handle first). */
+/* Non-zero when the object is assignable to the class. */
+typedef int32_t (KALVERO_CLR_CALL *KaApi_btp_IsAssignable)(const HandleArg *object);
+/* Non-zero with *type a new handle of the class's System.Type. */
+typedef int32_t (KALVERO_CLR_CALL *KaApi_btp_TypeOf)(clr_handle *type);
+/* btp_CastTo and btp_CastAs: CLR_CAST_FAILED, CLR_CAST_NO, or another value with *result a new
+ * handle (0 for a null result). */
+typedef int32_t (KALVERO_CLR_CALL *KaApi_btp_Cast)(const HandleArg *object, clr_handle *result);
+/* 0 with a Python error pending: failure; *result a new handle, 0 for none. */
+typedef int32_t (KALVERO_CLR_CALL *KaApi_btp_ReInterpretObj)(clr_handle object, clr_handle *result);
+
+/* ---- Static methods of the generated wrapper classes TmxNs_Kalvero.TmxCs_* ------------------
+ *
+ * One type per method shape. A result code of 0 (CLR_CAST_FAILED for the casts) with a Python
+ * error pending is a failure; a handle written through an out pointer belongs to the caller. */
+
+/* Every generated type: *type a new handle of the class's System.Type. */
+typedef int32_t (KALVERO_CLR_CALL *TmxCs_btp_TypeOf)(clr_handle *type);
+/* Non-zero when the object is assignable to the class. */
+typedef int32_t (KALVERO_CLR_CALL *TmxCs_btp_IsAssignable)(clr_handle object);
+
+/* Enumerations: a value crosses as a signed 32-bit integer. */
+typedef int32_t (KALVERO_CLR_CALL *TmxCsEnum_btp_CastTo)(const HandleArg *object, int32_t *value);
+typedef int32_t (KALVERO_CLR_CALL *TmxCsEnum_btp_CastAs)(clr_handle object, int32_t *value);
+typedef int32_t (KALVERO_CLR_CALL *TmxCsEnum_btp_ReInterpretObj)(clr_handle object, int32_t *value);
+/* btp_AsUniEnum: *object a new handle of the boxed value; btp_GetType: of its System.Type. */
+typedef int32_t (KALVERO_CLR_CALL *TmxCsEnum_btp_OfValue)(int32_t value, clr_handle *object);
+
+/* Classes: the constructor gives the new object's handle; a cast's *result is a new handle. */
+typedef clr_handle (KALVERO_CLR_CALL *TmxCs_Constructor)(void);
+typedef int32_t (KALVERO_CLR_CALL *TmxCs_btp_CastTo)(const HandleArg *object, clr_handle *result);
+typedef int32_t (KALVERO_CLR_CALL *TmxCs_btp_CastAs)(clr_handle object, clr_handle *result);
+typedef int32_t (KALVERO_CLR_CALL *TmxCs_btp_ReInterpretObj)(clr_handle object, clr_handle *result);
+
+/* Property accessors by the property's type: get_ takes the object's handle, set_ also the value.
+ * bool and uint8 cross as one byte, float32 as a 4-byte single, an enumeration value as int32, a
+ * string as a new Python object made by .NET (get) or a lent StringView (set), a class-typed value
+ * as a handle (get: a new one, 0 for null), a colour as the address of its 8-byte value. */
+typedef uint8_t (KALVERO_CLR_CALL *TmxCs_GetBool)(clr_handle self);
+typedef void (KALVERO_CLR_CALL *TmxCs_SetBool)(clr_handle self, uint8_t value);
+typedef int32_t (KALVERO_CLR_CALL *TmxCs_GetInt32)(clr_handle self);
+typedef void (KALVERO_CLR_CALL *TmxCs_SetInt32)(clr_handle self, int32_t value);
+typedef uint8_t (KALVERO_CLR_CALL *TmxCs_GetUInt8)(clr_handle self);
+typedef void (KALVERO_CLR_CALL *TmxCs_SetUInt8)(clr_handle self, uint8_t value);
+typedef uint32_t (KALVERO_CLR_CALL *TmxCs_GetUInt32)(clr_handle self);
+typedef void (KALVERO_CLR_CALL *TmxCs_SetUInt32)(clr_handle self, uint32_t value);
+typedef float (KALVERO_CLR_CALL *TmxCs_GetSingle)(clr_handle self);
+typedef void (KALVERO_CLR_CALL *TmxCs_SetSingle)(clr_handle self, float value);
+typedef py_object (KALVERO_CLR_CALL *TmxCs_GetString)(clr_handle self);
+typedef void (KALVERO_CLR_CALL *TmxCs_SetString)(clr_handle self, const StringView *value);
+typedef clr_handle (KALVERO_CLR_CALL *TmxCs_GetObject)(clr_handle self);
+typedef void (KALVERO_CLR_CALL *TmxCs_SetObject)(clr_handle self, clr_handle value);
+typedef void (KALVERO_CLR_CALL *TmxCs_GetColor)(clr_handle self, uint64_t *color);
+typedef void (KALVERO_CLR_CALL *TmxCs_SetColor)(clr_handle self, const uint64_t *color);
+
 /* ---- Exports of the wrapper library kalvero.embed.coreclrwrap (plain C convention) ---------- */
 
 /* Non-zero when the runtime library at path was loaded. */

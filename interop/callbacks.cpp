@@ -89,7 +89,8 @@ constexpr PyObjApiCallbacks kPyObjApiCallbacks = {get_none, incref_object, decre
 
 void KALVERO_CLR_CALL raise_proxy_error(py_object first, py_object second) noexcept
 {
-    PyErr_Format(PyExc_RuntimeError, "Proxy error(%U): %U", first != nullptr ? first : interned.unknown,
+    // %S, not %U: the texts come from .NET, and a non-str must not be read as one.
+    PyErr_Format(PyExc_RuntimeError, "Proxy error(%S): %S", first != nullptr ? first : interned.unknown,
                  second != nullptr ? second : interned.unknown);
     Py_XDECREF(first);
     Py_XDECREF(second);

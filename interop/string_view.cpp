@@ -44,10 +44,17 @@ int convert_to_string_view(PyObject *object, void *view) noexcept
 
 PyObject *decode_utf16(const clr_char16 *units, int32_t count) noexcept
 {
-    if (count < 0 || (units == nullptr && count > 0)) {
-        PyErr_Format(PyExc_ValueError, "invalid UTF-16 text from .NET (%d code units at %p)", count, units);
+    // The count and the pointer come from .NET: a negative count or a missing text is refused.
+    if (count < 0) {
+        PyErr_Format(PyExc_ValueError, "negative count of UTF-16 code units: %d", count);
         return nullptr;
     }
+    if (units == nullptr && count > 0) {
+        PyErr_Format(PyExc_ValueError, "no UTF-16 text given for %d code units", count);
+        return nullptr;
+    }
+    if (count == 0)
+        return PyUnicode_New(0, 0);
     int byte_order = -1;  // little-endian; a leading U+FEFF stays part of the text
     return PyUnicode_DecodeUTF16(reinterpret_cast<const char *>(units), Py_ssize_t{count} * 2,
                                  "surrogatepass", &byte_order);

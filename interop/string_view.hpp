@@ -15,7 +15,8 @@ int get_string_view(PyObject *text, StringView *view) noexcept;
 int convert_to_string_view(PyObject *object, void *view) noexcept;
 
 // A new str of exactly `count` UTF-16 little-endian code units (no byte-order mark is looked
-// for; unpaired surrogates are kept), or null with the error pending.
+// for; unpaired surrogates are kept, so the text goes back to .NET unchanged), or null with the
+// error pending: ValueError for a negative count or a null text of a positive count.
 PyObject *decode_utf16(const clr_char16 *units, int32_t count) noexcept;
 
 }  // namespace kalvero

@@ -64,6 +64,17 @@ CONTROL_EXPORT int32_t standin_control_raise(const char *exception_type, const c
     }
 }
 
+// The exception callback called with exactly these texts, nulls included, which it consumes (hand
+// over new references): 1 when delivered, 0 when no exception callback is registered.
+CONTROL_EXPORT int32_t standin_control_raise_texts(py_object first, py_object second)
+{
+    const RaiseProxyErrorCallback raise = registered().raise_proxy_error;
+    if (raise == nullptr)
+        return 0;
+    raise(first, second);
+    return 1;
+}
+
 // What the named ExchangeHost setter stored; null when nothing (or a null) was registered.
 CONTROL_EXPORT const void *standin_control_registered(const char *setter)
 {
