@@ -1,31 +1,116 @@
 // The interop wrapper types. Instances are made only by the code that wraps a .NET handle, so the
-// types have no constructor that Python can call and cannot be subclassed.
+// types have no constructor that Python can call and cannot be subclassed. Each type's statics
+// call the cast methods of its .NET class once the type's readiness passed.
 #include "interop/interop_types.hpp"
 
-#include "interop/wrapper_object.hpp"
+#include "interop/casts.hpp"
+#include "interop/interop_readiness.hpp"
+#include "interop/interop_tables.hpp"
+#include "interop/wrappers.hpp"
 
 namespace kalvero {
 
-#define KALVERO_INTEROP_TYPE(variable, name, record)              \
-    PyTypeObject variable = {                                     \
-        .ob_base = PyVarObject_HEAD_INIT(nullptr, 0)              \
-        .tp_name = "_kalvero._tamrix._interop." name,             \
-        .tp_basicsize = sizeof(record),                           \
-        .tp_flags = Py_TPFLAGS_DEFAULT,                           \
+namespace {
+
+using Readiness = const TypeReadiness &(*)() noexcept;
+
+// The statics of a type whose .NET class has every cast method, btp_ReInterpretObj included.
+template <Readiness Ready, auto &Table, PyTypeObject *Type>
+struct FullCasts {
+    // The handle (and a stream's closed flag) start at 0: the allocation clears the object.
+    static PyObject *tp_new(PyTypeObject *type, PyObject *, PyObject *) noexcept
+    {
+        return check_ready(Ready()) ? nullptr : PyType_GenericNew(type, nullptr, nullptr);
+    }
+    static PyObject *type_of(PyObject *, PyObject *) noexcept
+    {
+        return check_ready(Ready()) ? nullptr : type_of_with(Table.btp_TypeOf);
+    }
+    static PyObject *cast_to(PyObject *, PyObject *obj) noexcept
+    {
+        return check_ready(Ready()) ? nullptr : cast_with(Table.btp_CastTo, "btp_CastTo", Type, obj);
+    }
+    static PyObject *cast_as(PyObject *, PyObject *obj) noexcept
+    {
+        return check_ready(Ready()) ? nullptr : cast_with(Table.btp_CastAs, "btp_CastAs", Type, obj);
+    }
+    static PyObject *is_assignable(PyObject *, PyObject *obj) noexcept
+    {
+        return check_ready(Ready()) ? nullptr : is_assignable_with(Table.btp_IsAssignable, obj);
+    }
+    static PyObject *reinterpret_obj(PyObject *, PyObject *obj) noexcept
+    {
+        return check_ready(Ready()) ? nullptr : reinterpret_with(Table.btp_ReInterpretObj, Type, obj);
+    }
+};
+
+// The same for the interface types, whose .NET classes cannot reinterpret an object.
+template <Readiness Ready, auto &Table, PyTypeObject *Type>
+struct InterfaceCasts : FullCasts<Ready, Table, Type> {
+    static PyObject *reinterpret_obj(PyObject *, PyObject *obj) noexcept
+    {
+        return reinterpret_unavailable(Type, obj);
+    }
+};
+
+template <class Casts>
+PyMethodDef wrapper_methods[] = {
+    {"get_type", wrapper_get_type, METH_NOARGS, nullptr},
+    {"_type_of", Casts::type_of, METH_NOARGS | METH_STATIC, nullptr},
+    {"_cast_to", Casts::cast_to, METH_O | METH_STATIC, nullptr},
+    {"_cast_from", wrapper_cast_from, METH_O, nullptr},
+    {"_is_assignable", Casts::is_assignable, METH_O | METH_STATIC, nullptr},
+    {"_reinterpret_obj", Casts::reinterpret_obj, METH_O | METH_STATIC, nullptr},
+    {"_cast_as", Casts::cast_as, METH_O | METH_STATIC, nullptr},
+    {nullptr},
+};
+
+using IDisposableWrapperCasts = InterfaceCasts<IDisposableWrapper_ready, KaApiDisposable_table, &IDisposableWrapperType>;
+using IterWrapperCasts = InterfaceCasts<IterWrapper_ready, KaApiEnumerator_table, &IterWrapperType>;
+using IterableWrapperCasts = InterfaceCasts<IterableWrapper_ready, KaApiEnumerable_table, &IterableWrapperType>;
+using IColWrapperCasts = InterfaceCasts<IColWrapper_ready, KaApiCntCollection_table, &IColWrapperType>;
+using IListWrapperCasts = InterfaceCasts<IListWrapper_ready, KaApiCntList_table, &IListWrapperType>;
+using RoColBaseWrapperCasts = FullCasts<RoColBaseWrapper_ready, KaApiReadOnlyCollectionBase_table, &RoColBaseWrapperType>;
+using ColBaseWrapperCasts = FullCasts<ColBaseWrapper_ready, KaApiCollectionBase_table, &ColBaseWrapperType>;
+using ArrayWrapperCasts = FullCasts<ArrayWrapper_ready, KaApiArray_table, &ArrayWrapperType>;
+using ArrListWrapperCasts = FullCasts<ArrListWrapper_ready, KaApiArrayList_table, &ArrListWrapperType>;
+using StreamWrapperCasts = FullCasts<StreamWrapper_ready, KaApiStream_table, &StreamWrapperType>;
+
+}  // namespace
+
+#define KALVERO_INTEROP_TYPE(variable, name, record, Casts)  \
+    PyTypeObject variable = {                                \
+        .ob_base = PyVarObject_HEAD_INIT(nullptr, 0)         \
+        .tp_name = "_kalvero._tamrix._interop." name,        \
+        .tp_basicsize = sizeof(record),                      \
+        .tp_dealloc = wrapper_dealloc,                       \
+        .tp_hash = wrapper_hash,                             \
+        .tp_flags = Py_TPFLAGS_DEFAULT,                      \
+        .tp_richcompare = wrapper_richcompare,               \
+        .tp_methods = wrapper_methods<Casts>,                \
+        .tp_init = wrapper_init_unavailable,                 \
+        .tp_new = Casts::tp_new,                             \
     };
 
-KALVERO_INTEROP_TYPE(IDisposableWrapperType, "_IDisposableWrapper", WrapperObject)
-KALVERO_INTEROP_TYPE(IterWrapperType, "_IterWrapper", WrapperObject)
-KALVERO_INTEROP_TYPE(IterableWrapperType, "_IterableWrapper", WrapperObject)
-KALVERO_INTEROP_TYPE(IColWrapperType, "_IColWrapper", WrapperObject)
-KALVERO_INTEROP_TYPE(IListWrapperType, "_IListWrapper", WrapperObject)
-KALVERO_INTEROP_TYPE(RoColBaseWrapperType, "_RoColBaseWrapper", WrapperObject)
-KALVERO_INTEROP_TYPE(ColBaseWrapperType, "_ColBaseWrapper", WrapperObject)
-KALVERO_INTEROP_TYPE(ArrayWrapperType, "_ArrayWrapper", WrapperObject)
-KALVERO_INTEROP_TYPE(ArrListWrapperType, "_ArrListWrapper", WrapperObject)
-KALVERO_INTEROP_TYPE(ShlBufferViewType, "_ShlBufferView", PyObject)
-KALVERO_INTEROP_TYPE(StreamWrapperType, "_StreamWrapper", StreamWrapperObject)
+KALVERO_INTEROP_TYPE(IDisposableWrapperType, "_IDisposableWrapper", WrapperObject, IDisposableWrapperCasts)
+KALVERO_INTEROP_TYPE(IterWrapperType, "_IterWrapper", WrapperObject, IterWrapperCasts)
+KALVERO_INTEROP_TYPE(IterableWrapperType, "_IterableWrapper", WrapperObject, IterableWrapperCasts)
+KALVERO_INTEROP_TYPE(IColWrapperType, "_IColWrapper", WrapperObject, IColWrapperCasts)
+KALVERO_INTEROP_TYPE(IListWrapperType, "_IListWrapper", WrapperObject, IListWrapperCasts)
+KALVERO_INTEROP_TYPE(RoColBaseWrapperType, "_RoColBaseWrapper", WrapperObject, RoColBaseWrapperCasts)
+KALVERO_INTEROP_TYPE(ColBaseWrapperType, "_ColBaseWrapper", WrapperObject, ColBaseWrapperCasts)
+KALVERO_INTEROP_TYPE(ArrayWrapperType, "_ArrayWrapper", WrapperObject, ArrayWrapperCasts)
+KALVERO_INTEROP_TYPE(ArrListWrapperType, "_ArrListWrapper", WrapperObject, ArrListWrapperCasts)
+KALVERO_INTEROP_TYPE(StreamWrapperType, "_StreamWrapper", StreamWrapperObject, StreamWrapperCasts)
 
 #undef KALVERO_INTEROP_TYPE
+
+// Not a wrapper: a view of .NET memory lent to a Python file object for one call.
+PyTypeObject ShlBufferViewType = {
+    .ob_base = PyVarObject_HEAD_INIT(nullptr, 0)
+    .tp_name = "_kalvero._tamrix._interop._ShlBufferView",
+    .tp_basicsize = sizeof(PyObject),
+    .tp_flags = Py_TPFLAGS_DEFAULT,
+};
 
 }  // namespace kalvero

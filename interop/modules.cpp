@@ -8,6 +8,7 @@
 #include "interop/interop_types.hpp"
 #include "interop/pyref.hpp"
 #include "interop/setup_errors.hpp"
+#include "interop/type_registry.hpp"
 
 namespace kalvero {
 
@@ -204,6 +205,8 @@ PyObject *create_main_module() noexcept
     }
 
     for (const ApiClass &api_class : api_classes()) {
+        if (!register_api_class(api_class.name, api_class.type))
+            return nullptr;
         if (!mark_wrapper_type(api_class.type))
             return nullptr;
         if (add_type_to_module(module.get(), api_class.type, api_class.name) < 0)

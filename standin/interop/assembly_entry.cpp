@@ -1,5 +1,6 @@
 // What the runtime asks of the assembly: attach, then one resolve per delegate, by the .NET names
 // of the type and the method. The classes come from the registry; nothing here knows them.
+#include <cstdlib>
 #include <string>
 
 #include "standin/interop/dotnet_class.h"
@@ -19,6 +20,31 @@ bool throw_if_requested(const char *type, const char *method)
     log_event("interop", "throw", {{"method", key}});
     raise_dotnet_exception("System.InvalidOperationException", "Failure requested for " + key + ".");
     return true;
+}
+
+bool answer_if_requested(const char *type, const char *method, long long *value)
+{
+    const auto setting = setting_text("KALVERO_STANDIN_ANSWER");
+    if (!setting)
+        return false;
+    const std::string key = method_key(type, method) + "=";
+    std::string_view rest = *setting;
+    while (!rest.empty()) {
+        const std::size_t comma = rest.find(',');
+        const std::string_view entry = rest.substr(0, comma);
+        if (entry.substr(0, key.size()) == key) {
+            const std::string number(entry.substr(key.size()));
+            char *end = nullptr;
+            const long long answer = std::strtoll(number.c_str(), &end, 0);
+            if (number.empty() || *end != '\0')
+                return false;
+            log_event("interop", "answer", {{"method", method_key(type, method)}, {"value", number}});
+            *value = answer;
+            return true;
+        }
+        rest = comma == std::string_view::npos ? std::string_view() : rest.substr(comma + 1);
+    }
+    return false;
 }
 
 void raise_internal_failure(const char *type, const char *method)

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "standin/interop/dotnet_objects.h"
+#include "standin/interop/object_answers.h"
 #include "standin/interop/registered_callbacks.h"
 #include "standin/runtime/event_log.h"
 
@@ -126,4 +127,24 @@ CONTROL_EXPORT void standin_control_decref(py_object object)
     const PyObjApiCallbacks *api = registered().obj_api;
     if (api != nullptr && api->decref_object != nullptr)
         api->decref_object(object);
+}
+
+// Answers of ObjectHost for one object, in place of those of its type.
+CONTROL_EXPORT void standin_control_set_hash(clr_handle handle, int32_t hash)
+{
+    answers_to_set(handle).hash = hash;
+}
+
+// ToStringOfObj answers text; a null text makes it answer 0 without raising.
+CONTROL_EXPORT void standin_control_set_text(clr_handle handle, const char *text)
+{
+    ObjectAnswers &set = answers_to_set(handle);
+    set.set_text = true;
+    set.text = text != nullptr ? std::optional<std::string>(text) : std::nullopt;
+}
+
+// IsEqualsOfObj answers this byte whatever the other operand.
+CONTROL_EXPORT void standin_control_set_equal(clr_handle handle, uint8_t equal)
+{
+    answers_to_set(handle).equal = equal;
 }

@@ -36,6 +36,10 @@ std::span<const DotnetClass *const> dotnet_classes();
 // True when KALVERO_STANDIN_THROW lists type::method; its .NET exception is then raised.
 bool throw_if_requested(const char *type, const char *method);
 
+// True when KALVERO_STANDIN_ANSWER lists type::method=VALUE: the method then answers VALUE and
+// does nothing else, raising nothing (a failure code without an error, say).
+bool answer_if_requested(const char *type, const char *method, long long *value);
+
 // Raised when a method failed with a C++ exception (out of memory, as a rule).
 void raise_internal_failure(const char *type, const char *method);
 
@@ -48,6 +52,11 @@ struct MethodEntry<Type, Method, Impl> {
     static R KALVERO_CLR_CALL call(Args... args) noexcept
     {
         try {
+            if constexpr (std::is_integral_v<R>) {
+                long long answer;
+                if (answer_if_requested(Type.text, Method.text, &answer))
+                    return static_cast<R>(answer);
+            }
             if (!throw_if_requested(Type.text, Method.text))
                 return Impl(args...);
         } catch (...) {

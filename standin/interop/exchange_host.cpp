@@ -19,6 +19,13 @@ void store(T RegisteredCallbacks::*field, const char *setter, T value)
     log_event("interop", "register", {{"setter", setter}, {"value", value != nullptr ? "set" : "null"}});
 }
 
+// Logged, so that a test can count how often the module asks for a type name.
+NativeU16String *get_type_name(clr_handle handle)
+{
+    log_event("interop", "GetTypeName", {{"handle", log_number(static_cast<long long>(handle))}});
+    return type_name_of(handle);
+}
+
 void set_exception_callback(RaiseProxyErrorCallback callback)
 {
     store(&RegisteredCallbacks::raise_proxy_error, "SetExceptionCallback", callback);
@@ -97,7 +104,7 @@ void box_stc_target()
 }
 
 const DotnetMethod methods[] = {
-    dotnet_method<kType, "GetTypeName", type_name_of>(),
+    dotnet_method<kType, "GetTypeName", get_type_name>(),
     dotnet_method<kType, "SetExceptionCallback", set_exception_callback>(),
     dotnet_method<kType, "SetCatchAndClearErrorCallback", set_catch_and_clear_error_callback>(),
     dotnet_method<kType, "SetU16StrBuilderCallback", set_u16_str_builder_callback>(),

@@ -5,6 +5,7 @@
 
 #include "standin/interop/dotnet_classes.h"
 #include "standin/interop/dotnet_objects.h"
+#include "standin/interop/object_answers.h"
 #include "standin/interop/registered_callbacks.h"
 #include "standin/runtime/event_log.h"
 
@@ -13,16 +14,26 @@ namespace {
 
 constexpr DotnetName kType = "Kalvero.Tamrix.Interop.ObjectHost";
 
+// Tests count these calls: some operations must answer without asking .NET.
+void log_call(const char *method, clr_handle handle)
+{
+    log_event("interop", "call", {{"method", method}, {"handle", log_number(static_cast<long long>(handle))}});
+}
+
 int32_t to_string(clr_handle handle, py_object *text)
 {
     if (text == nullptr) {
         raise_null_argument("text");
         return 0;
     }
+    log_call("ToStringOfObj", handle);
     const StandinObject *object = live_object_or_raise(handle);
     if (object == nullptr)
         return 0;
-    py_object made = make_py_str(object_text(handle, *object));
+    const ObjectAnswers *set = answers_for(handle);
+    if (set != nullptr && set->set_text && !set->text)
+        return 0;
+    py_object made = make_py_str(set != nullptr && set->set_text ? *set->text : object_text(handle, *object));
     if (made == nullptr)
         return 0;
     *text = made;
@@ -31,8 +42,12 @@ int32_t to_string(clr_handle handle, py_object *text)
 
 int32_t get_hash(clr_handle handle)
 {
+    log_call("GetHashOfObj", handle);
     const StandinObject *object = live_object_or_raise(handle);
-    return object != nullptr ? object_hash(handle, *object) : 0;
+    if (object == nullptr)
+        return 0;
+    const ObjectAnswers *set = answers_for(handle);
+    return set != nullptr && set->hash ? *set->hash : object_hash(handle, *object);
 }
 
 uint8_t is_equals(clr_handle handle, const HandleArg *other)
@@ -41,8 +56,18 @@ uint8_t is_equals(clr_handle handle, const HandleArg *other)
         raise_null_argument("other");
         return 0;
     }
+    log_event("interop", "call",
+              {{"method", "IsEqualsOfObj"},
+               {"handle", log_number(static_cast<long long>(handle))},
+               {"other", log_number(static_cast<long long>(other->handle))},
+               {"other_kind", log_number(other->handle_kind)}});
     const StandinObject *object = live_object_or_raise(handle);
-    if (object == nullptr || other->handle == 0)
+    if (object == nullptr)
+        return 0;
+    const ObjectAnswers *set = answers_for(handle);
+    if (set != nullptr && set->equal)
+        return *set->equal;
+    if (other->handle == 0)
         return 0;
     const StandinObject *other_object = live_object_or_raise(other->handle);
     return other_object != nullptr && objects_equal(handle, *object, other->handle, *other_object) ? 1 : 0;
@@ -66,6 +91,7 @@ int32_t get_type(clr_handle handle, clr_handle *type)
         raise_null_argument("type");
         return 0;
     }
+    log_call("GetObjType", handle);
     const StandinObject *object = live_object_or_raise(handle);
     if (object == nullptr)
         return 0;

@@ -6,6 +6,7 @@ import subprocess
 import sys
 import tempfile
 import textwrap
+import unittest
 from urllib.parse import unquote
 
 STAGE = os.environ.get("KALVERO_STAGE", "")
@@ -40,15 +41,19 @@ class ChildResult:
         return [e for e in self.log if (source is None or e[0] == source) and (event is None or e[1] == event)]
 
 
-def read_log(path):
-    """The stand-ins' log as (source, event, {key: value}) tuples, in order."""
+def parse_log(text):
+    """Lines of the stand-ins' log as (source, event, {key: value}) tuples, in order."""
     events = []
-    with open(path, encoding="utf-8", errors="surrogateescape") as log:
-        for line in log:
-            source, event, *fields = line.rstrip("\n").split(" ")
-            pairs = (field.split("=", 1) for field in fields if field)
-            events.append((source, event, {unquote(k): unquote(v) for k, v in pairs}))
+    for line in text.splitlines():
+        source, event, *fields = line.split(" ")
+        pairs = (field.split("=", 1) for field in fields if field)
+        events.append((source, event, {unquote(k): unquote(v) for k, v in pairs}))
     return events
+
+
+def read_log(path):
+    with open(path, "rb") as log:
+        return parse_log(log.read().decode("utf-8", "surrogateescape"))
 
 
 def handle_defects(events):
@@ -110,3 +115,39 @@ try:
 except BaseException as error:
     print(json.dumps(describe_chain(error)))
 """, **settings)
+
+
+class LogWatch:
+    """What the stand-ins log from now on in this process (the suite's own log, which the suite
+    runner sets)."""
+
+    def __init__(self):
+        self.path = os.environ.get("KALVERO_STANDIN_LOG")
+        if not self.path:
+            raise unittest.SkipTest("the stand-in log is not set: run the suite through run_suite.py")
+        self.start = os.path.getsize(self.path) if os.path.exists(self.path) else 0
+
+    def events(self, source=None, event=None):
+        with open(self.path, "rb") as log:
+            log.seek(self.start)
+            events = parse_log(log.read().decode("utf-8", "surrogateescape"))
+        return [e for e in events if (source is None or e[0] == source) and (event is None or e[1] == event)]
+
+    def calls(self, method=None):
+        """The ObjectHost calls logged, as (method, fields)."""
+        return [(e[2]["method"], e[2]) for e in self.events("interop", "call")
+                if method is None or e[2]["method"] == method]
+
+
+def control():
+    """The interop stand-in's control API, with the interpreter lock kept while it calls back."""
+    import ctypes
+    lib = ctypes.PyDLL(INTEROP_ASSEMBLY)
+    lib.standin_control_new_object.restype = ctypes.c_size_t
+    lib.standin_control_new_object.argtypes = [ctypes.c_char_p, ctypes.c_uint32]
+    lib.standin_control_free_object.argtypes = [ctypes.c_size_t]
+    lib.standin_control_object_state.argtypes = [ctypes.c_size_t]
+    lib.standin_control_set_hash.argtypes = [ctypes.c_size_t, ctypes.c_int32]
+    lib.standin_control_set_text.argtypes = [ctypes.c_size_t, ctypes.c_char_p]
+    lib.standin_control_set_equal.argtypes = [ctypes.c_size_t, ctypes.c_uint8]
+    return lib

@@ -1,0 +1,26 @@
+// The cast methods of the wrapper types: Python asks .NET to view an object as the .NET type that
+// a wrapper type stands for. The steps are shared; each type supplies its delegates and readiness.
+#pragma once
+
+#include <Python.h>
+
+#include "host/interop_contract.h"
+
+namespace kalvero {
+
+// The cast result the sibling module builds from the .NET code and the value (or none).
+PyObject *make_cast_result(int32_t code, PyObject *value) noexcept;
+
+// _cast_to / _cast_as after the readiness check: obj as a HandleArg, the .NET cast, the out handle
+// wrapped as `type`. `call` names the .NET method in a failure without an error.
+PyObject *cast_with(KaApi_btp_Cast cast, const char *call, PyTypeObject *type, PyObject *obj) noexcept;
+PyObject *is_assignable_with(KaApi_btp_IsAssignable is_assignable, PyObject *obj) noexcept;
+PyObject *reinterpret_with(KaApi_btp_ReInterpretObj reinterpret, PyTypeObject *type, PyObject *obj) noexcept;
+PyObject *type_of_with(KaApi_btp_TypeOf type_of) noexcept;
+// The _reinterpret_obj of a type whose .NET class has none.
+PyObject *reinterpret_unavailable(PyTypeObject *type, PyObject *obj) noexcept;
+
+// `_cast_from` of every wrapper: the result of (0, no value).
+PyObject *wrapper_cast_from(PyObject *self, PyObject *obj) noexcept;
+
+}  // namespace kalvero

@@ -1,0 +1,40 @@
+// The Python side of a .NET object: wrapping returned handles, and the slots and methods that
+// every wrapper type shares. A wrapper owns its handle and releases it once, when it is freed.
+#pragma once
+
+#include <Python.h>
+
+#include "host/interop_contract.h"
+#include "interop/wrapper_object.hpp"
+
+namespace kalvero {
+
+// Each consumes the handle on every path: it ends in the new wrapper or is released.
+PyObject *wrap_handle_as_type(clr_handle handle, PyTypeObject *type) noexcept;
+PyObject *wrap_typed_handle(const TypedHandle *typed, PyTypeObject *requested) noexcept;
+
+// Releases a handle that no wrapper will own.
+void release_handle(clr_handle handle) noexcept;
+
+// True with kind 0 or 1 when the object's type releases handles as this module's wrappers do.
+bool get_wrapper_kind(PyObject *object, int32_t *kind) noexcept;
+bool is_instance_of_type(PyObject *object, PyTypeObject *type) noexcept;
+
+// "O&" converters that never raise: 0 tells the caller that the object is no (suitable) wrapper.
+int convert_to_handle_or_none(PyObject *object, void *handle_arg) noexcept;  // HandleArg
+int convert_to_handle(PyObject *object, void *handle_arg) noexcept;          // HandleArg
+int convert_to_object_handle(PyObject *object, void *handle) noexcept;       // clr_handle
+
+// The shared slots.
+void wrapper_dealloc(PyObject *self) noexcept;
+void struct_wrapper_dealloc(PyObject *self) noexcept;
+PyObject *wrapper_richcompare(PyObject *self, PyObject *other, int op) noexcept;
+Py_hash_t wrapper_hash(PyObject *self) noexcept;
+PyObject *api_object_repr(PyObject *self) noexcept;
+int wrapper_init_unavailable(PyObject *self, PyObject *args, PyObject *kwargs) noexcept;
+PyObject *wrapper_get_type(PyObject *self, PyObject *unused) noexcept;
+
+// A .NET call that reported failure without raising: never read as a success.
+PyObject *raise_silent_failure(const char *call) noexcept;
+
+}  // namespace kalvero
