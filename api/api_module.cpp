@@ -4,16 +4,6 @@
 
 namespace kalvero {
 
-std::span<const ApiEnumeration> api_enumerations() noexcept
-{
-    return {};
-}
-
-std::span<const ApiClass> api_classes() noexcept
-{
-    return {};
-}
-
 namespace {
 
 PyModuleDef generic_module_def = {

@@ -9,8 +9,8 @@
 namespace kalvero {
 
 struct ApiEnumeration {
-    const char *name;          // attribute name; the full name is "kalvero." and this
-    PyObject *(*create)();     // a new enumeration type, or null with the error pending
+    const char *name;                // attribute name; the full name is "kalvero." and this
+    PyObject *(*create)() noexcept;  // a new enumeration type, or null with the error pending
 };
 
 struct ApiClass {
@@ -18,6 +18,7 @@ struct ApiClass {
     PyTypeObject *type;
 };
 
+// In api/generated/api_lists.cpp.
 std::span<const ApiEnumeration> api_enumerations() noexcept;
 std::span<const ApiClass> api_classes() noexcept;
 

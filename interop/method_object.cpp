@@ -5,6 +5,7 @@
 #include <bit>
 #include <cstddef>
 
+#include "interop/interned_names.hpp"
 #include "interop/pyref.hpp"
 
 namespace kalvero {
@@ -144,14 +145,33 @@ PyObject *method_call(PyObject *self, PyObject *args, PyObject *kwargs) noexcept
     return method->call(method, args, kwargs);
 }
 
+// A type's full name in messages: a static type's tp_name holds its module already
+// ("kalvero.PdfConverterOptions"); an enumeration, made at run time and marked castable, is named
+// "kalvero." and its name, as everywhere else; any other class by its module and qualified name.
+PyObject *full_name_of(PyTypeObject *type) noexcept
+{
+    if (type == nullptr || (type->tp_flags & Py_TPFLAGS_HEAPTYPE) == 0)
+        return PyUnicode_FromString(name_of(type));
+    PyObject *qualname = reinterpret_cast<PyHeapTypeObject *>(type)->ht_qualname;
+    PyObject *own = type->tp_dict;
+    if (own != nullptr && PyDict_GetItem(own, interned._kalvero_clr_castable_obj) == Py_Ellipsis)
+        return PyUnicode_FromFormat("kalvero.%s", type->tp_name);
+    PyObject *module = own != nullptr ? PyDict_GetItemString(own, "__module__") : nullptr;
+    if (module == nullptr || !PyUnicode_Check(module) || PyUnicode_CompareWithASCIIString(module, "builtins") == 0)
+        return PyUnicode_FromFormat("%S", qualname);
+    return PyUnicode_FromFormat("%U.%S", module, qualname);
+}
+
 PyObject *method_repr(PyObject *self) noexcept
 {
     const MethodObject *method = as_method(self);
+    PyRef owner = PyRef::steal(full_name_of(method->self != nullptr ? Py_TYPE(method->self) : method->owner));
+    if (!owner)
+        return nullptr;
     if (method->self != nullptr)
-        return PyUnicode_FromFormat("<extension method %s of %s object at %p>", method->def->ml_name,
-                                    Py_TYPE(method->self)->tp_name, static_cast<void *>(method->self));
-    return PyUnicode_FromFormat("<extension method %s of %s objects>", method->def->ml_name,
-                                name_of(method->owner));
+        return PyUnicode_FromFormat("<extension method %s of %U object at %p>", method->def->ml_name, owner.get(),
+                                    static_cast<void *>(method->self));
+    return PyUnicode_FromFormat("<extension method %s of %U objects>", method->def->ml_name, owner.get());
 }
 
 const void *function_address(const PyMethodDef *def) noexcept

@@ -4,6 +4,7 @@
 
 #include "api/api_module.hpp"
 #include "interop/class_markers.hpp"
+#include "interop/descriptors.hpp"
 #include "interop/interned_names.hpp"
 #include "interop/interop_types.hpp"
 #include "interop/pyref.hpp"
@@ -181,6 +182,9 @@ PyObject *create_main_module() noexcept
 {
     PyRef module = PyRef::steal(make_module(&kalvero_module_def));
     if (!module)
+        return nullptr;
+    if (add_type_to_module(module.get(), &FieldDescrType, "_FieldDescrType") < 0 ||
+        add_type_to_module(module.get(), &MixMethodDescrType, "_MixMethodDescrType") < 0)
         return nullptr;
 
     for (const ApiClass &api_class : api_classes())

@@ -194,7 +194,7 @@ class Presentation(unittest.TestCase):
             (Sample.noargs, f"<extension method noargs of {OWNER} objects>"),
             (Sample.static_one, f"<extension method static_one of {OWNER} objects>"),
             (s.noargs, f"<extension method noargs of {OWNER} object at {hex(id(s))}>"),
-            (sub.mixed, f"<extension method mixed of Sub object at {hex(id(sub))}>"),
+            (sub.mixed, f"<extension method mixed of {__name__}.Sub object at {hex(id(sub))}>"),
         ]
         for item, text in cases:
             with self.subTest(text=text):

@@ -86,7 +86,11 @@ INTEROP_TYPES = [
 class ModuleTree(unittest.TestCase):
     def test_attribute_order(self):
         names = [name for name in vars(_kalvero) if not name.startswith("__")]
-        self.assertEqual(names, ["get_pyinstaller_hook_dirs", "_tamrix", "_ModuleVersionType", "VERSION",
+        self.assertEqual(names, ["get_pyinstaller_hook_dirs", "_FieldDescrType", "_MixMethodDescrType",
+                                 "BlackWhiteConversionMode", "CommentsPositions",
+                                 "ConvertFormat", "HandoutViewType", "ImagePixelFormat", "NotesPositions",
+                                 "PdfComplianceLevel", "PicturesCompressionLevel", "TextExtractionMode",
+                                 "TiffCompressionTypes", "_tamrix", "_ModuleVersionType", "VERSION",
                                  "_BACKWARD_COMPATIBILITY_THRESHOLD"])
         self.assertEqual(_kalvero.__package__, "_kalvero")
 
