@@ -42,12 +42,29 @@ PROCESS_ARGUMENTS = {
     "file_name_list": "const StringArrayArg *", "enumeration": "int32_t", "options": "clr_handle",
 }
 
+# The dispatch frame's argument kinds (api/dispatch_frame.hpp); the last two are made for the
+# declared type's converter.
+PROCESS_KINDS = {
+    "file_name": "FileNameArgument", "stream": "StreamArgument", "file_name_list": "FileNameListArgument",
+    "enumeration": "EnumerationArgument<{}_convert>", "options": "OptionsArgument<{}_convert>",
+}
+# How an overload's delegate result comes back, by the table's result.
+PROCESS_RESULTS = {None: "NoResult", "_ArrayWrapper_EDFAB488": "SlideTextArrayResult"}
+
 # The cast methods that end every generated class's table, with their .NET forms.
 CLASS_CASTS = [
     ("btp_TypeOf", "TmxCs_btp_TypeOf"), ("btp_CastTo", "TmxCs_btp_CastTo"),
     ("btp_ReInterpretObj", "TmxCs_btp_ReInterpretObj"), ("btp_CastAs", "TmxCs_btp_CastAs"),
     ("btp_IsAssignable", "TmxCs_btp_IsAssignable"),
 ]
+
+# The class frame's property kinds (api/class_frame.hpp), by property kind; the last two are made
+# for the declared type.
+PROPERTY_KINDS = {
+    "bool": "BoolProperty", "int32": "Int32Property", "uint8": "ByteProperty", "uint32": "UInt32Property",
+    "float32": "SingleProperty", "string": "StringProperty", "colour": "ColorProperty",
+    "enumeration": "EnumerationProperty<{0}_from_int, {0}_convert>", "class": "ClassProperty<{0}_wrap, {0}_convert>",
+}
 
 
 class TableError(Exception):
@@ -73,8 +90,12 @@ def check_table(table):
                 known = {"enumeration": enumerations, "class": classes}.get(kind)
                 if kind not in GETTERS or (known is not None and declared not in known):
                     raise TableError("{}.{}: bad type {} {}".format(name, attribute, kind, declared))
+                if kind == "class" and not (classes[declared].get("convert") and classes[declared].get("wrap")):
+                    raise TableError("{}.{}: {} has no convert and wrap".format(name, attribute, declared))
         elif cls["family"] == "converter":
-            for delegate, arguments, _ in cls["overloads"]:
+            for delegate, arguments, result in cls["overloads"]:
+                if result not in PROCESS_RESULTS:
+                    raise TableError("{}.{}: unknown result {}".format(name, delegate, result))
                 for keyword, kind, declared in arguments:
                     known = {"enumeration": enumerations, "options": classes}.get(kind)
                     if kind not in PROCESS_ARGUMENTS or (known is not None and declared not in known):
@@ -228,14 +249,217 @@ bool {0}_not_ready() noexcept
     return raise_if_not_ready({0}_readiness());
 }}
 """.format(name))
+    parts.append(class_frame_part(cls) if cls["family"] == "class" else converter_frame_part(cls))
     parts.append("\n}  // namespace kalvero\n")
     return "".join(parts)
+
+
+def function(declaration, body):
+    """A function definition whose body is one statement, broken after its first parenthesis when
+    it would be too long."""
+    statement = "    " + body
+    if len(statement) > 116 and "(" in body:
+        opening = statement.index("(", statement.index("return") if "return" in statement else 0)
+        statement = statement[:opening + 1] + "\n        " + statement[opening + 1:]
+    return "\n{}\n{{\n{}\n}}\n".format(declaration, statement)
+
+
+def property_kind(kind, declared):
+    """The frame's kind of a property; an alias for those made for a declared type."""
+    if kind in ("enumeration", "class"):
+        return declared + "Property"
+    return PROPERTY_KINDS[kind]
+
+
+def property_aliases(cls):
+    aliases = []
+    for _, _, kind, declared, _ in cls["properties"]:
+        if kind in ("enumeration", "class"):
+            alias = "using {}Property = {};".format(declared, PROPERTY_KINDS[kind].format(declared))
+            if len(alias) > 116:
+                alias = alias.replace("= ", "=\n    ", 1)
+            if alias not in aliases:
+                aliases.append(alias)
+    return "".join("\n" + alias + "\n" for alias in aliases)
+
+
+def property_functions(cls):
+    name = cls["name"]
+    text = []
+    for attribute, net_name, kind, declared, read_only in cls["properties"]:
+        frame_kind = property_kind(kind, declared)
+        text.append(function(
+            "PyObject *{}_get_{}(PyObject *self, void *) noexcept".format(name, attribute),
+            'return get_property<{}>(table.get_{}, self, "get_{}");'.format(frame_kind, net_name, net_name)))
+        if not read_only:
+            text.append(function(
+                "int {}_set_{}(PyObject *self, PyObject *value, void *) noexcept".format(name, attribute),
+                'return set_property<{}>(table.set_{}, self, value, "{}");'.format(frame_kind, net_name, attribute)))
+    return "".join(text)
+
+
+def property_entries(cls):
+    rows = []
+    for attribute, _, _, _, read_only in cls["properties"]:
+        setter = "nullptr" if read_only else "{}_set_{}".format(cls["name"], attribute)
+        row = '    {{"{0}", {1}_get_{0}, {2}, nullptr, nullptr}},'.format(attribute, cls["name"], setter)
+        if len(row) > 116:
+            row = row.replace(", " + setter, ",\n     " + setter, 1)
+        rows.append(row)
+    return "\n".join(rows + ["    {nullptr},"])
+
+
+def type_object(cls, slots):
+    """The static type of a class: laid out as WrapperObject, the shared slots, no subclassing."""
+    lines = ["PyTypeObject {}Type = {{".format(cls["name"]),
+             "    .ob_base = PyVarObject_HEAD_INIT(nullptr, 0)",
+             '    .tp_name = "{}",'.format(cls["python_type"]),
+             "    .tp_basicsize = sizeof(WrapperObject),",
+             "    .tp_dealloc = wrapper_dealloc,",
+             "    .tp_repr = api_object_repr,",
+             "    .tp_hash = wrapper_hash,",
+             "    .tp_flags = Py_TPFLAGS_DEFAULT,",
+             "    .tp_richcompare = wrapper_richcompare,",
+             "    .tp_methods = methods,"]
+    lines += ["    .{} = {},".format(slot, value) for slot, value in slots]
+    return "\n".join(lines + ["};", ""])
+
+
+def class_frame_part(cls):
+    """The slots, properties and static methods of a generated class, and its type object."""
+    name = cls["name"]
+    frame = ["\nnamespace {{\n\nusing Frame = ClassFrame<Table, table, {0}_readiness, {0}Type>;\n".format(name),
+             property_aliases(cls),
+             function("PyObject *{}_tp_new(PyTypeObject *type, PyObject *args, PyObject *kwargs) noexcept".format(name),
+                      "return Frame::tp_new(type, args, kwargs);")]
+    if cls["constructor"] is not None:
+        frame.append(function("int {}_tp_init(PyObject *self, PyObject *args, PyObject *kwargs) noexcept".format(name),
+                              "return construct_instance(self, args, kwargs, table.{});".format(cls["constructor"])))
+    frame.append(property_functions(cls))
+    frame.append(function("PyObject *{}_type_of(PyObject *, PyObject *) noexcept".format(name),
+                          "return Frame::type_of();"))
+    for method in ("cast_to", "reinterpret_obj", "cast_as", "is_assignable"):
+        frame.append(function("PyObject *{}_{}(PyObject *, PyObject *object) noexcept".format(name, method),
+                              "return Frame::{}(object);".format(method)))
+    frame.append("""
+PyMethodDef methods[] = {{
+    {{"get_type", wrapper_get_type, METH_NOARGS, nullptr}},
+    {{"_type_of", {0}_type_of, METH_NOARGS | METH_STATIC, nullptr}},
+    {{"_cast_to", {0}_cast_to, METH_O | METH_STATIC, nullptr}},
+    {{"_cast_from", wrapper_cast_from, METH_O, nullptr}},
+    {{"_reinterpret_obj", {0}_reinterpret_obj, METH_O | METH_STATIC, nullptr}},
+    {{"_cast_as", {0}_cast_as, METH_O | METH_STATIC, nullptr}},
+    {{"_is_assignable", {0}_is_assignable, METH_O | METH_STATIC, nullptr}},
+    {{nullptr}},
+}};
+""".format(name))
+    slots = []
+    if cls["properties"]:
+        frame.append("\nPyGetSetDef properties[] = {{\n{}\n}};\n".format(property_entries(cls)))
+        slots.append(("tp_getset", "properties"))
+    frame.append("\n}  // namespace\n\n")
+    if cls["base"] is not None:
+        slots.append(("tp_base", "&{}Type".format(cls["base"])))
+    slots.append(("tp_init", "{}_tp_init".format(name) if cls["constructor"] is not None else "wrapper_init_unavailable"))
+    slots.append(("tp_new", "{}_tp_new".format(name)))
+    frame.append(type_object(cls, slots))
+    if cls["convert"]:
+        frame.append(function("int {}_convert(PyObject *object, void *handle) noexcept".format(name),
+                              'return Frame::convert(object, handle, "{}");'.format(name)))
+    if cls["wrap"]:
+        frame.append(function("PyObject *{}_wrap(clr_handle handle) noexcept".format(name),
+                              "return Frame::wrap(handle);"))
+    return "".join(frame)
+
+
+def converter_frame_part(cls):
+    """The type object of a converter class, with its slots and its methods but `process`, which
+    comes from process_definition."""
+    name = cls["name"]
+    frame = ["""
+namespace {{
+
+using Frame = ConverterClassFrame<Table, table, {0}_readiness>;
+""".format(name),
+             function("PyObject *{}_tp_new(PyTypeObject *type, PyObject *args, PyObject *kwargs) noexcept".format(name),
+                      "return Frame::tp_new(type, args, kwargs);"),
+             function("PyObject *{}_type_of(PyObject *, PyObject *) noexcept".format(name),
+                      "return Frame::type_of();"),
+             function("PyObject *{}_reinterpret_obj(PyObject *, PyObject *object) noexcept".format(name),
+                      "return reinterpret_unavailable(&{}Type, object);".format(name)),
+             """
+// The converter classes cannot cast: _cast_to and _cast_as give the failed cast result.
+PyMethodDef methods[] = {{
+    {{"process", reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)()>({0}_process)),
+     METH_VARARGS | METH_KEYWORDS | METH_STATIC, nullptr}},
+    {{"get_type", wrapper_get_type, METH_NOARGS, nullptr}},
+    {{"_type_of", {0}_type_of, METH_NOARGS | METH_STATIC, nullptr}},
+    {{"_cast_to", wrapper_cast_from, METH_O | METH_STATIC, nullptr}},
+    {{"_cast_from", wrapper_cast_from, METH_O, nullptr}},
+    {{"_reinterpret_obj", {0}_reinterpret_obj, METH_O | METH_STATIC, nullptr}},
+    {{"_cast_as", wrapper_cast_from, METH_O | METH_STATIC, nullptr}},
+    {{"_is_assignable", converter_is_assignable, METH_O | METH_STATIC, nullptr}},
+    {{nullptr}},
+}};
+
+}}  // namespace
+
+""".format(name),
+             type_object(cls, [("tp_init", "wrapper_init_unavailable"), ("tp_new", "{}_tp_new".format(name))]),
+             process_definition(cls)]
+    return "".join(frame)
+
+
+def process_definition(cls):
+    """The definition of `X_process` that the converter class's method table calls: the class's
+    overloads in try order, handed to the dispatch frame."""
+    name = cls["name"]
+    keywords, entries = [], []
+    for number, (delegate, arguments, result) in enumerate(cls["overloads"]):
+        listed = ", ".join('"{}"'.format(keyword) for keyword, _, _ in arguments)
+        keywords.append("constexpr const char *keywords_{:03}[] = {{{}, nullptr}};".format(number, listed))
+        kinds = [PROCESS_KINDS[kind].format(declared) for _, kind, declared in arguments]
+        entries.append(wrap_template_list("    process_overload<", ["&Table::" + delegate, PROCESS_RESULTS[result]]
+                                          + kinds, ">(keywords_{:03}),".format(number)))
+    return """
+// `process`: the overloads in try order, each with its keywords in argument order.
+namespace {{
+
+{keywords}
+
+constexpr ProcessOverload overloads[] = {{
+{entries}
+}};
+
+}}  // namespace
+
+PyObject *{name}_process(PyObject *, PyObject *args, PyObject *kwargs) noexcept
+{{
+    return dispatch_process({name}_readiness(), table, overloads, args, kwargs);
+}}
+""".format(name=name, keywords="\n".join(keywords), entries="\n".join(entries))
+
+
+def wrap_template_list(opening, items, closing, width=116):
+    """`opening`, the items and `closing` on as few lines as fit, going on under the '<'."""
+    indent = " " * (opening.index("<") + 1)
+    lines, line = [], opening
+    for i, item in enumerate(items):
+        piece = item + (", " if i + 1 < len(items) else closing)
+        if len(line) + len(piece.rstrip()) > width and line.strip():
+            lines.append(line.rstrip())
+            line = indent
+        line += piece
+    lines.append(line)
+    return "\n".join(lines)
 
 
 def declarations_header(table, bases):
     lines = [MARK, "// What the generated sources offer each other and the rest of the module.", "#pragma once", "",
              "#include <Python.h>", "", "#include <cstdint>", "#include <string>", "",
-             '#include "api/enumeration_frame.hpp"', '#include "api/generated_table.hpp"', "",
+             '#include "api/class_frame.hpp"', '#include "api/dispatch_frame.hpp"',
+             '#include "api/enumeration_frame.hpp"',
+             '#include "api/generated_table.hpp"', "",
              "namespace kalvero {", "",
              "// Enumerations: the creator, the \"O&\" converter of a member to its int32, the member builder,",
              "// the delegate table and the raising readiness check.", ""]
@@ -246,8 +470,9 @@ def declarations_header(table, bases):
                   "PyObject *{}_from_int(int32_t value) noexcept;".format(name),
                   "const EnumerationTable &{}_delegates() noexcept;".format(name),
                   "bool {}_not_ready() noexcept;".format(name), ""]
-    lines += ["// Classes: the delegate table, the readiness record and, where present, the failure copy of a",
-              "// base class and the raising readiness check.", ""]
+    lines += ["// Classes: the delegate table, the readiness record, the type object and, where present, the",
+              "// failure copy of a base class, the raising readiness check, the \"O&\" converter of an instance",
+              "// to its handle, the wrapping of a returned handle (taken over) and `process`.", ""]
     for cls in table.CLASSES:
         name = cls["name"]
         lines += ["struct {}Table;".format(name),
@@ -257,6 +482,13 @@ def declarations_header(table, bases):
             lines.append("bool {}_copy_failure(std::string &text) noexcept;".format(name))
         if has_not_ready(cls):
             lines.append("bool {}_not_ready() noexcept;".format(name))
+        lines.append("extern PyTypeObject {}Type;".format(name))
+        if cls.get("convert"):
+            lines.append("int {}_convert(PyObject *object, void *handle) noexcept;".format(name))
+        if cls.get("wrap"):
+            lines.append("PyObject *{}_wrap(clr_handle handle) noexcept;".format(name))
+        if cls["family"] == "converter":
+            lines.append("PyObject *{}_process(PyObject *self, PyObject *args, PyObject *kwargs) noexcept;".format(name))
         lines.append("")
     lines += ["}  // namespace kalvero", ""]
     return "\n".join(lines)
@@ -264,6 +496,7 @@ def declarations_header(table, bases):
 
 def lists_source(table):
     entries = "\n".join('    {{"{0}", {0}_create}},'.format(e["name"]) for e in table.ENUMERATIONS)
+    classes = "\n".join('    {{"{0}", &{0}Type}},'.format(c["name"]) for c in table.CLASSES)
     return """{mark}
 // The enumerations and classes of `_kalvero`, in the order module creation adds them.
 #include "api/api_module.hpp"
@@ -277,6 +510,10 @@ constexpr ApiEnumeration enumerations[] = {{
 {entries}
 }};
 
+constexpr ApiClass classes[] = {{
+{classes}
+}};
+
 }}  // namespace
 
 std::span<const ApiEnumeration> api_enumerations() noexcept
@@ -286,12 +523,11 @@ std::span<const ApiEnumeration> api_enumerations() noexcept
 
 std::span<const ApiClass> api_classes() noexcept
 {{
-    // The classes join this list with their type objects.
-    return {{}};
+    return classes;
 }}
 
 }}  // namespace kalvero
-""".format(mark=MARK, declarations=DECLARATIONS, entries=entries)
+""".format(mark=MARK, declarations=DECLARATIONS, entries=entries, classes=classes)
 
 
 def generate(table):

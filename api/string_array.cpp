@@ -3,6 +3,7 @@
 #include <Python.h>
 
 #include "interop/string_view.hpp"
+#include "interop/wrappers.hpp"
 
 // The layout .NET reads: each entry points to a group holding one function pointer.
 struct PyGenericCallbacks {
@@ -26,7 +27,72 @@ const SequenceItemAsString kSequenceGroup[] = {sequence_item_as_string};
 
 const PyGenericCallbacks kGenericCallbacks = {{kListGroup, kSequenceGroup, nullptr}};
 
+constexpr const char kStringArrayClass[] = "Kalvero.Tamrix.Generic.KaApiArray_CBE911FC";
+
+constexpr DelegateBinding<StringArrayTable> kStringArrayBindings[] = {
+    {"btp_IsAssignable", store_delegate<&StringArrayTable::btp_IsAssignable>},
+};
+
+constinit StringArrayTable string_array_table{};
+
+int refuse_names(PyObject *object) noexcept
+{
+    PyErr_Format(PyExc_TypeError, "can't build Array value from '%s'", Py_TYPE(object)->tp_name);
+    return 0;
+}
+
+void store_names(StringArrayArg *names, int32_t kind, uintptr_t value) noexcept
+{
+    names->kind = kind;
+    names->value = value;
+}
+
 }  // namespace
+
+const StringArrayTable &StringArray_delegates() noexcept
+{
+    static const bool bound = bind_generated_table(string_array_table, kStringArrayClass, kStringArrayBindings);
+    (void)bound;
+    return string_array_table;
+}
+
+const GeneratedReadiness &StringArray_readiness() noexcept
+{
+    static const GeneratedReadiness readiness = own_readiness(StringArray_delegates());
+    return readiness;
+}
+
+int StringArray_convert(PyObject *object, void *record) noexcept
+{
+    auto *names = static_cast<StringArrayArg *>(record);
+    if (object == Py_None) {
+        store_names(names, STRING_ARRAY_ARG_HANDLE, 0);
+        return 1;
+    }
+    clr_handle handle = 0;
+    if (convert_to_object_handle(object, &handle)) {
+        if (raise_if_not_ready(StringArray_readiness()))
+            return 0;
+        const int32_t assignable = StringArray_delegates().btp_IsAssignable(handle);
+        // An answer that comes with an error is no answer.
+        if (PyErr_Occurred() != nullptr)
+            return 0;
+        if (assignable == 0)
+            return refuse_names(object);
+        store_names(names, STRING_ARRAY_ARG_HANDLE, handle);
+        return 1;
+    }
+    if (PyList_Check(object)) {
+        store_names(names, STRING_ARRAY_ARG_LIST, reinterpret_cast<uintptr_t>(object));
+        return 1;
+    }
+    const PySequenceMethods *sequence = Py_TYPE(object)->tp_as_sequence;
+    if (PySequence_Check(object) && sequence != nullptr && sequence->sq_length != nullptr) {
+        store_names(names, STRING_ARRAY_ARG_SEQUENCE, reinterpret_cast<uintptr_t>(object));
+        return 1;
+    }
+    return refuse_names(object);
+}
 
 int32_t KALVERO_CLR_CALL list_item_as_string(py_object list, int32_t index, StringView *view) noexcept
 {

@@ -2,9 +2,24 @@
 // time while the call runs, through the generic callback table.
 #pragma once
 
+#include <Python.h>
+
+#include "api/generated_table.hpp"
 #include "host/interop_contract.h"
 
 namespace kalvero {
+
+// "O&" converter into a StringArrayArg: None (a null array), a wrapped .NET string array, a list,
+// or another sequence with a length. Items are not looked at: .NET reads them during the call.
+int StringArray_convert(PyObject *object, void *names) noexcept;
+
+// The one-method binding of "Kalvero.Tamrix.Generic.KaApiArray_CBE911FC" that tells whether a
+// wrapped .NET object is a string array, and its readiness (that table alone).
+struct StringArrayTable : GeneratedTableHead {
+    TmxCs_btp_IsAssignable btp_IsAssignable = nullptr;
+};
+const StringArrayTable &StringArray_delegates() noexcept;
+const GeneratedReadiness &StringArray_readiness() noexcept;
 
 // 0 filled; -2 index out of range (IndexError pending); -1 other failure (error pending).
 int32_t KALVERO_CLR_CALL list_item_as_string(py_object list, int32_t index, StringView *view) noexcept;

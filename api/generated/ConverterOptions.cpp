@@ -59,4 +59,101 @@ bool ConverterOptions_copy_failure(std::string &text) noexcept
     return copy_failure(ConverterOptions_readiness(), text);
 }
 
+namespace {
+
+using Frame = ClassFrame<Table, table, ConverterOptions_readiness, ConverterOptionsType>;
+
+using SlidesViewOptionsProperty = ClassProperty<SlidesViewOptions_wrap, SlidesViewOptions_convert>;
+
+PyObject *ConverterOptions_tp_new(PyTypeObject *type, PyObject *args, PyObject *kwargs) noexcept
+{
+    return Frame::tp_new(type, args, kwargs);
+}
+
+int ConverterOptions_tp_init(PyObject *self, PyObject *args, PyObject *kwargs) noexcept
+{
+    return construct_instance(self, args, kwargs, table.ctor_000_ConverterOptions);
+}
+
+PyObject *ConverterOptions_get_slides_view_options(PyObject *self, void *) noexcept
+{
+    return get_property<SlidesViewOptionsProperty>(table.get_SlidesViewOptions, self, "get_SlidesViewOptions");
+}
+
+int ConverterOptions_set_slides_view_options(PyObject *self, PyObject *value, void *) noexcept
+{
+    return set_property<SlidesViewOptionsProperty>(table.set_SlidesViewOptions, self, value, "slides_view_options");
+}
+
+PyObject *ConverterOptions_get_default_regular_font(PyObject *self, void *) noexcept
+{
+    return get_property<StringProperty>(table.get_DefaultRegularFont, self, "get_DefaultRegularFont");
+}
+
+int ConverterOptions_set_default_regular_font(PyObject *self, PyObject *value, void *) noexcept
+{
+    return set_property<StringProperty>(table.set_DefaultRegularFont, self, value, "default_regular_font");
+}
+
+PyObject *ConverterOptions_type_of(PyObject *, PyObject *) noexcept
+{
+    return Frame::type_of();
+}
+
+PyObject *ConverterOptions_cast_to(PyObject *, PyObject *object) noexcept
+{
+    return Frame::cast_to(object);
+}
+
+PyObject *ConverterOptions_reinterpret_obj(PyObject *, PyObject *object) noexcept
+{
+    return Frame::reinterpret_obj(object);
+}
+
+PyObject *ConverterOptions_cast_as(PyObject *, PyObject *object) noexcept
+{
+    return Frame::cast_as(object);
+}
+
+PyObject *ConverterOptions_is_assignable(PyObject *, PyObject *object) noexcept
+{
+    return Frame::is_assignable(object);
+}
+
+PyMethodDef methods[] = {
+    {"get_type", wrapper_get_type, METH_NOARGS, nullptr},
+    {"_type_of", ConverterOptions_type_of, METH_NOARGS | METH_STATIC, nullptr},
+    {"_cast_to", ConverterOptions_cast_to, METH_O | METH_STATIC, nullptr},
+    {"_cast_from", wrapper_cast_from, METH_O, nullptr},
+    {"_reinterpret_obj", ConverterOptions_reinterpret_obj, METH_O | METH_STATIC, nullptr},
+    {"_cast_as", ConverterOptions_cast_as, METH_O | METH_STATIC, nullptr},
+    {"_is_assignable", ConverterOptions_is_assignable, METH_O | METH_STATIC, nullptr},
+    {nullptr},
+};
+
+PyGetSetDef properties[] = {
+    {"slides_view_options", ConverterOptions_get_slides_view_options,
+     ConverterOptions_set_slides_view_options, nullptr, nullptr},
+    {"default_regular_font", ConverterOptions_get_default_regular_font,
+     ConverterOptions_set_default_regular_font, nullptr, nullptr},
+    {nullptr},
+};
+
+}  // namespace
+
+PyTypeObject ConverterOptionsType = {
+    .ob_base = PyVarObject_HEAD_INIT(nullptr, 0)
+    .tp_name = "kalvero.ConverterOptions",
+    .tp_basicsize = sizeof(WrapperObject),
+    .tp_dealloc = wrapper_dealloc,
+    .tp_repr = api_object_repr,
+    .tp_hash = wrapper_hash,
+    .tp_flags = Py_TPFLAGS_DEFAULT,
+    .tp_richcompare = wrapper_richcompare,
+    .tp_methods = methods,
+    .tp_getset = properties,
+    .tp_init = ConverterOptions_tp_init,
+    .tp_new = ConverterOptions_tp_new,
+};
+
 }  // namespace kalvero

@@ -62,4 +62,125 @@ const GeneratedReadiness &HandoutViewOptions_readiness() noexcept
     return readiness;
 }
 
+namespace {
+
+using Frame = ClassFrame<Table, table, HandoutViewOptions_readiness, HandoutViewOptionsType>;
+
+using HandoutViewTypeProperty = EnumerationProperty<HandoutViewType_from_int, HandoutViewType_convert>;
+
+PyObject *HandoutViewOptions_tp_new(PyTypeObject *type, PyObject *args, PyObject *kwargs) noexcept
+{
+    return Frame::tp_new(type, args, kwargs);
+}
+
+int HandoutViewOptions_tp_init(PyObject *self, PyObject *args, PyObject *kwargs) noexcept
+{
+    return construct_instance(self, args, kwargs, table.ctor_000_HandoutViewOptions);
+}
+
+PyObject *HandoutViewOptions_get_handout(PyObject *self, void *) noexcept
+{
+    return get_property<HandoutViewTypeProperty>(table.get_Handout, self, "get_Handout");
+}
+
+int HandoutViewOptions_set_handout(PyObject *self, PyObject *value, void *) noexcept
+{
+    return set_property<HandoutViewTypeProperty>(table.set_Handout, self, value, "handout");
+}
+
+PyObject *HandoutViewOptions_get_print_slide_numbers(PyObject *self, void *) noexcept
+{
+    return get_property<BoolProperty>(table.get_PrintSlideNumbers, self, "get_PrintSlideNumbers");
+}
+
+int HandoutViewOptions_set_print_slide_numbers(PyObject *self, PyObject *value, void *) noexcept
+{
+    return set_property<BoolProperty>(table.set_PrintSlideNumbers, self, value, "print_slide_numbers");
+}
+
+PyObject *HandoutViewOptions_get_print_frame_slide(PyObject *self, void *) noexcept
+{
+    return get_property<BoolProperty>(table.get_PrintFrameSlide, self, "get_PrintFrameSlide");
+}
+
+int HandoutViewOptions_set_print_frame_slide(PyObject *self, PyObject *value, void *) noexcept
+{
+    return set_property<BoolProperty>(table.set_PrintFrameSlide, self, value, "print_frame_slide");
+}
+
+PyObject *HandoutViewOptions_get_print_comments(PyObject *self, void *) noexcept
+{
+    return get_property<BoolProperty>(table.get_PrintComments, self, "get_PrintComments");
+}
+
+int HandoutViewOptions_set_print_comments(PyObject *self, PyObject *value, void *) noexcept
+{
+    return set_property<BoolProperty>(table.set_PrintComments, self, value, "print_comments");
+}
+
+PyObject *HandoutViewOptions_type_of(PyObject *, PyObject *) noexcept
+{
+    return Frame::type_of();
+}
+
+PyObject *HandoutViewOptions_cast_to(PyObject *, PyObject *object) noexcept
+{
+    return Frame::cast_to(object);
+}
+
+PyObject *HandoutViewOptions_reinterpret_obj(PyObject *, PyObject *object) noexcept
+{
+    return Frame::reinterpret_obj(object);
+}
+
+PyObject *HandoutViewOptions_cast_as(PyObject *, PyObject *object) noexcept
+{
+    return Frame::cast_as(object);
+}
+
+PyObject *HandoutViewOptions_is_assignable(PyObject *, PyObject *object) noexcept
+{
+    return Frame::is_assignable(object);
+}
+
+PyMethodDef methods[] = {
+    {"get_type", wrapper_get_type, METH_NOARGS, nullptr},
+    {"_type_of", HandoutViewOptions_type_of, METH_NOARGS | METH_STATIC, nullptr},
+    {"_cast_to", HandoutViewOptions_cast_to, METH_O | METH_STATIC, nullptr},
+    {"_cast_from", wrapper_cast_from, METH_O, nullptr},
+    {"_reinterpret_obj", HandoutViewOptions_reinterpret_obj, METH_O | METH_STATIC, nullptr},
+    {"_cast_as", HandoutViewOptions_cast_as, METH_O | METH_STATIC, nullptr},
+    {"_is_assignable", HandoutViewOptions_is_assignable, METH_O | METH_STATIC, nullptr},
+    {nullptr},
+};
+
+PyGetSetDef properties[] = {
+    {"handout", HandoutViewOptions_get_handout, HandoutViewOptions_set_handout, nullptr, nullptr},
+    {"print_slide_numbers", HandoutViewOptions_get_print_slide_numbers,
+     HandoutViewOptions_set_print_slide_numbers, nullptr, nullptr},
+    {"print_frame_slide", HandoutViewOptions_get_print_frame_slide,
+     HandoutViewOptions_set_print_frame_slide, nullptr, nullptr},
+    {"print_comments", HandoutViewOptions_get_print_comments,
+     HandoutViewOptions_set_print_comments, nullptr, nullptr},
+    {nullptr},
+};
+
+}  // namespace
+
+PyTypeObject HandoutViewOptionsType = {
+    .ob_base = PyVarObject_HEAD_INIT(nullptr, 0)
+    .tp_name = "kalvero.HandoutViewOptions",
+    .tp_basicsize = sizeof(WrapperObject),
+    .tp_dealloc = wrapper_dealloc,
+    .tp_repr = api_object_repr,
+    .tp_hash = wrapper_hash,
+    .tp_flags = Py_TPFLAGS_DEFAULT,
+    .tp_richcompare = wrapper_richcompare,
+    .tp_methods = methods,
+    .tp_getset = properties,
+    .tp_base = &SlidesViewOptionsType,
+    .tp_init = HandoutViewOptions_tp_init,
+    .tp_new = HandoutViewOptions_tp_new,
+};
+
 }  // namespace kalvero

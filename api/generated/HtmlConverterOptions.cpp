@@ -75,4 +75,159 @@ bool HtmlConverterOptions_not_ready() noexcept
     return raise_if_not_ready(HtmlConverterOptions_readiness());
 }
 
+namespace {
+
+using Frame = ClassFrame<Table, table, HtmlConverterOptions_readiness, HtmlConverterOptionsType>;
+
+using PicturesCompressionLevelProperty =
+    EnumerationProperty<PicturesCompressionLevel_from_int, PicturesCompressionLevel_convert>;
+
+PyObject *HtmlConverterOptions_tp_new(PyTypeObject *type, PyObject *args, PyObject *kwargs) noexcept
+{
+    return Frame::tp_new(type, args, kwargs);
+}
+
+int HtmlConverterOptions_tp_init(PyObject *self, PyObject *args, PyObject *kwargs) noexcept
+{
+    return construct_instance(self, args, kwargs, table.ctor_000_HtmlConverterOptions);
+}
+
+PyObject *HtmlConverterOptions_get_show_hidden_slides(PyObject *self, void *) noexcept
+{
+    return get_property<BoolProperty>(table.get_ShowHiddenSlides, self, "get_ShowHiddenSlides");
+}
+
+int HtmlConverterOptions_set_show_hidden_slides(PyObject *self, PyObject *value, void *) noexcept
+{
+    return set_property<BoolProperty>(table.set_ShowHiddenSlides, self, value, "show_hidden_slides");
+}
+
+PyObject *HtmlConverterOptions_get_save_slide_in_svg_format(PyObject *self, void *) noexcept
+{
+    return get_property<BoolProperty>(table.get_SaveSlideInSVGFormat, self, "get_SaveSlideInSVGFormat");
+}
+
+int HtmlConverterOptions_set_save_slide_in_svg_format(PyObject *self, PyObject *value, void *) noexcept
+{
+    return set_property<BoolProperty>(table.set_SaveSlideInSVGFormat, self, value, "save_slide_in_svg_format");
+}
+
+PyObject *HtmlConverterOptions_get_slide_image_scale(PyObject *self, void *) noexcept
+{
+    return get_property<SingleProperty>(table.get_SlideImageScale, self, "get_SlideImageScale");
+}
+
+int HtmlConverterOptions_set_slide_image_scale(PyObject *self, PyObject *value, void *) noexcept
+{
+    return set_property<SingleProperty>(table.set_SlideImageScale, self, value, "slide_image_scale");
+}
+
+PyObject *HtmlConverterOptions_get_jpeg_quality(PyObject *self, void *) noexcept
+{
+    return get_property<ByteProperty>(table.get_JpegQuality, self, "get_JpegQuality");
+}
+
+int HtmlConverterOptions_set_jpeg_quality(PyObject *self, PyObject *value, void *) noexcept
+{
+    return set_property<ByteProperty>(table.set_JpegQuality, self, value, "jpeg_quality");
+}
+
+PyObject *HtmlConverterOptions_get_pictures_compression(PyObject *self, void *) noexcept
+{
+    return get_property<PicturesCompressionLevelProperty>(
+        table.get_PicturesCompression, self, "get_PicturesCompression");
+}
+
+int HtmlConverterOptions_set_pictures_compression(PyObject *self, PyObject *value, void *) noexcept
+{
+    return set_property<PicturesCompressionLevelProperty>(
+        table.set_PicturesCompression, self, value, "pictures_compression");
+}
+
+PyObject *HtmlConverterOptions_get_delete_pictures_cropped_areas(PyObject *self, void *) noexcept
+{
+    return get_property<BoolProperty>(table.get_DeletePicturesCroppedAreas, self, "get_DeletePicturesCroppedAreas");
+}
+
+int HtmlConverterOptions_set_delete_pictures_cropped_areas(PyObject *self, PyObject *value, void *) noexcept
+{
+    return set_property<BoolProperty>(
+        table.set_DeletePicturesCroppedAreas, self, value, "delete_pictures_cropped_areas");
+}
+
+PyObject *HtmlConverterOptions_type_of(PyObject *, PyObject *) noexcept
+{
+    return Frame::type_of();
+}
+
+PyObject *HtmlConverterOptions_cast_to(PyObject *, PyObject *object) noexcept
+{
+    return Frame::cast_to(object);
+}
+
+PyObject *HtmlConverterOptions_reinterpret_obj(PyObject *, PyObject *object) noexcept
+{
+    return Frame::reinterpret_obj(object);
+}
+
+PyObject *HtmlConverterOptions_cast_as(PyObject *, PyObject *object) noexcept
+{
+    return Frame::cast_as(object);
+}
+
+PyObject *HtmlConverterOptions_is_assignable(PyObject *, PyObject *object) noexcept
+{
+    return Frame::is_assignable(object);
+}
+
+PyMethodDef methods[] = {
+    {"get_type", wrapper_get_type, METH_NOARGS, nullptr},
+    {"_type_of", HtmlConverterOptions_type_of, METH_NOARGS | METH_STATIC, nullptr},
+    {"_cast_to", HtmlConverterOptions_cast_to, METH_O | METH_STATIC, nullptr},
+    {"_cast_from", wrapper_cast_from, METH_O, nullptr},
+    {"_reinterpret_obj", HtmlConverterOptions_reinterpret_obj, METH_O | METH_STATIC, nullptr},
+    {"_cast_as", HtmlConverterOptions_cast_as, METH_O | METH_STATIC, nullptr},
+    {"_is_assignable", HtmlConverterOptions_is_assignable, METH_O | METH_STATIC, nullptr},
+    {nullptr},
+};
+
+PyGetSetDef properties[] = {
+    {"show_hidden_slides", HtmlConverterOptions_get_show_hidden_slides,
+     HtmlConverterOptions_set_show_hidden_slides, nullptr, nullptr},
+    {"save_slide_in_svg_format", HtmlConverterOptions_get_save_slide_in_svg_format,
+     HtmlConverterOptions_set_save_slide_in_svg_format, nullptr, nullptr},
+    {"slide_image_scale", HtmlConverterOptions_get_slide_image_scale,
+     HtmlConverterOptions_set_slide_image_scale, nullptr, nullptr},
+    {"jpeg_quality", HtmlConverterOptions_get_jpeg_quality,
+     HtmlConverterOptions_set_jpeg_quality, nullptr, nullptr},
+    {"pictures_compression", HtmlConverterOptions_get_pictures_compression,
+     HtmlConverterOptions_set_pictures_compression, nullptr, nullptr},
+    {"delete_pictures_cropped_areas", HtmlConverterOptions_get_delete_pictures_cropped_areas,
+     HtmlConverterOptions_set_delete_pictures_cropped_areas, nullptr, nullptr},
+    {nullptr},
+};
+
+}  // namespace
+
+PyTypeObject HtmlConverterOptionsType = {
+    .ob_base = PyVarObject_HEAD_INIT(nullptr, 0)
+    .tp_name = "kalvero.HtmlConverterOptions",
+    .tp_basicsize = sizeof(WrapperObject),
+    .tp_dealloc = wrapper_dealloc,
+    .tp_repr = api_object_repr,
+    .tp_hash = wrapper_hash,
+    .tp_flags = Py_TPFLAGS_DEFAULT,
+    .tp_richcompare = wrapper_richcompare,
+    .tp_methods = methods,
+    .tp_getset = properties,
+    .tp_base = &ConverterOptionsType,
+    .tp_init = HtmlConverterOptions_tp_init,
+    .tp_new = HtmlConverterOptions_tp_new,
+};
+
+int HtmlConverterOptions_convert(PyObject *object, void *handle) noexcept
+{
+    return Frame::convert(object, handle, "HtmlConverterOptions");
+}
+
 }  // namespace kalvero

@@ -63,4 +63,115 @@ bool ImageConverterOptions_not_ready() noexcept
     return raise_if_not_ready(ImageConverterOptions_readiness());
 }
 
+namespace {
+
+using Frame = ClassFrame<Table, table, ImageConverterOptions_readiness, ImageConverterOptionsType>;
+
+PyObject *ImageConverterOptions_tp_new(PyTypeObject *type, PyObject *args, PyObject *kwargs) noexcept
+{
+    return Frame::tp_new(type, args, kwargs);
+}
+
+int ImageConverterOptions_tp_init(PyObject *self, PyObject *args, PyObject *kwargs) noexcept
+{
+    return construct_instance(self, args, kwargs, table.ctor_000_ImageConverterOptions);
+}
+
+PyObject *ImageConverterOptions_get_image_width(PyObject *self, void *) noexcept
+{
+    return get_property<Int32Property>(table.get_ImageWidth, self, "get_ImageWidth");
+}
+
+int ImageConverterOptions_set_image_width(PyObject *self, PyObject *value, void *) noexcept
+{
+    return set_property<Int32Property>(table.set_ImageWidth, self, value, "image_width");
+}
+
+PyObject *ImageConverterOptions_get_image_height(PyObject *self, void *) noexcept
+{
+    return get_property<Int32Property>(table.get_ImageHeight, self, "get_ImageHeight");
+}
+
+int ImageConverterOptions_set_image_height(PyObject *self, PyObject *value, void *) noexcept
+{
+    return set_property<Int32Property>(table.set_ImageHeight, self, value, "image_height");
+}
+
+PyObject *ImageConverterOptions_get_image_scale(PyObject *self, void *) noexcept
+{
+    return get_property<SingleProperty>(table.get_ImageScale, self, "get_ImageScale");
+}
+
+int ImageConverterOptions_set_image_scale(PyObject *self, PyObject *value, void *) noexcept
+{
+    return set_property<SingleProperty>(table.set_ImageScale, self, value, "image_scale");
+}
+
+PyObject *ImageConverterOptions_type_of(PyObject *, PyObject *) noexcept
+{
+    return Frame::type_of();
+}
+
+PyObject *ImageConverterOptions_cast_to(PyObject *, PyObject *object) noexcept
+{
+    return Frame::cast_to(object);
+}
+
+PyObject *ImageConverterOptions_reinterpret_obj(PyObject *, PyObject *object) noexcept
+{
+    return Frame::reinterpret_obj(object);
+}
+
+PyObject *ImageConverterOptions_cast_as(PyObject *, PyObject *object) noexcept
+{
+    return Frame::cast_as(object);
+}
+
+PyObject *ImageConverterOptions_is_assignable(PyObject *, PyObject *object) noexcept
+{
+    return Frame::is_assignable(object);
+}
+
+PyMethodDef methods[] = {
+    {"get_type", wrapper_get_type, METH_NOARGS, nullptr},
+    {"_type_of", ImageConverterOptions_type_of, METH_NOARGS | METH_STATIC, nullptr},
+    {"_cast_to", ImageConverterOptions_cast_to, METH_O | METH_STATIC, nullptr},
+    {"_cast_from", wrapper_cast_from, METH_O, nullptr},
+    {"_reinterpret_obj", ImageConverterOptions_reinterpret_obj, METH_O | METH_STATIC, nullptr},
+    {"_cast_as", ImageConverterOptions_cast_as, METH_O | METH_STATIC, nullptr},
+    {"_is_assignable", ImageConverterOptions_is_assignable, METH_O | METH_STATIC, nullptr},
+    {nullptr},
+};
+
+PyGetSetDef properties[] = {
+    {"image_width", ImageConverterOptions_get_image_width, ImageConverterOptions_set_image_width, nullptr, nullptr},
+    {"image_height", ImageConverterOptions_get_image_height,
+     ImageConverterOptions_set_image_height, nullptr, nullptr},
+    {"image_scale", ImageConverterOptions_get_image_scale, ImageConverterOptions_set_image_scale, nullptr, nullptr},
+    {nullptr},
+};
+
+}  // namespace
+
+PyTypeObject ImageConverterOptionsType = {
+    .ob_base = PyVarObject_HEAD_INIT(nullptr, 0)
+    .tp_name = "kalvero.ImageConverterOptions",
+    .tp_basicsize = sizeof(WrapperObject),
+    .tp_dealloc = wrapper_dealloc,
+    .tp_repr = api_object_repr,
+    .tp_hash = wrapper_hash,
+    .tp_flags = Py_TPFLAGS_DEFAULT,
+    .tp_richcompare = wrapper_richcompare,
+    .tp_methods = methods,
+    .tp_getset = properties,
+    .tp_base = &ConverterOptionsType,
+    .tp_init = ImageConverterOptions_tp_init,
+    .tp_new = ImageConverterOptions_tp_new,
+};
+
+int ImageConverterOptions_convert(PyObject *object, void *handle) noexcept
+{
+    return Frame::convert(object, handle, "ImageConverterOptions");
+}
+
 }  // namespace kalvero

@@ -66,4 +66,140 @@ const GeneratedReadiness &NotesCommentsViewOptions_readiness() noexcept
     return readiness;
 }
 
+namespace {
+
+using Frame = ClassFrame<Table, table, NotesCommentsViewOptions_readiness, NotesCommentsViewOptionsType>;
+
+using NotesPositionsProperty = EnumerationProperty<NotesPositions_from_int, NotesPositions_convert>;
+
+using CommentsPositionsProperty = EnumerationProperty<CommentsPositions_from_int, CommentsPositions_convert>;
+
+PyObject *NotesCommentsViewOptions_tp_new(PyTypeObject *type, PyObject *args, PyObject *kwargs) noexcept
+{
+    return Frame::tp_new(type, args, kwargs);
+}
+
+int NotesCommentsViewOptions_tp_init(PyObject *self, PyObject *args, PyObject *kwargs) noexcept
+{
+    return construct_instance(self, args, kwargs, table.ctor_000_NotesCommentsViewOptions);
+}
+
+PyObject *NotesCommentsViewOptions_get_notes_position(PyObject *self, void *) noexcept
+{
+    return get_property<NotesPositionsProperty>(table.get_NotesPosition, self, "get_NotesPosition");
+}
+
+int NotesCommentsViewOptions_set_notes_position(PyObject *self, PyObject *value, void *) noexcept
+{
+    return set_property<NotesPositionsProperty>(table.set_NotesPosition, self, value, "notes_position");
+}
+
+PyObject *NotesCommentsViewOptions_get_comments_position(PyObject *self, void *) noexcept
+{
+    return get_property<CommentsPositionsProperty>(table.get_CommentsPosition, self, "get_CommentsPosition");
+}
+
+int NotesCommentsViewOptions_set_comments_position(PyObject *self, PyObject *value, void *) noexcept
+{
+    return set_property<CommentsPositionsProperty>(table.set_CommentsPosition, self, value, "comments_position");
+}
+
+PyObject *NotesCommentsViewOptions_get_comments_area_color(PyObject *self, void *) noexcept
+{
+    return get_property<ColorProperty>(table.get_CommentsAreaColor, self, "get_CommentsAreaColor");
+}
+
+int NotesCommentsViewOptions_set_comments_area_color(PyObject *self, PyObject *value, void *) noexcept
+{
+    return set_property<ColorProperty>(table.set_CommentsAreaColor, self, value, "comments_area_color");
+}
+
+PyObject *NotesCommentsViewOptions_get_comments_area_width(PyObject *self, void *) noexcept
+{
+    return get_property<Int32Property>(table.get_CommentsAreaWidth, self, "get_CommentsAreaWidth");
+}
+
+int NotesCommentsViewOptions_set_comments_area_width(PyObject *self, PyObject *value, void *) noexcept
+{
+    return set_property<Int32Property>(table.set_CommentsAreaWidth, self, value, "comments_area_width");
+}
+
+PyObject *NotesCommentsViewOptions_get_show_comments_by_no_author(PyObject *self, void *) noexcept
+{
+    return get_property<BoolProperty>(table.get_ShowCommentsByNoAuthor, self, "get_ShowCommentsByNoAuthor");
+}
+
+int NotesCommentsViewOptions_set_show_comments_by_no_author(PyObject *self, PyObject *value, void *) noexcept
+{
+    return set_property<BoolProperty>(table.set_ShowCommentsByNoAuthor, self, value, "show_comments_by_no_author");
+}
+
+PyObject *NotesCommentsViewOptions_type_of(PyObject *, PyObject *) noexcept
+{
+    return Frame::type_of();
+}
+
+PyObject *NotesCommentsViewOptions_cast_to(PyObject *, PyObject *object) noexcept
+{
+    return Frame::cast_to(object);
+}
+
+PyObject *NotesCommentsViewOptions_reinterpret_obj(PyObject *, PyObject *object) noexcept
+{
+    return Frame::reinterpret_obj(object);
+}
+
+PyObject *NotesCommentsViewOptions_cast_as(PyObject *, PyObject *object) noexcept
+{
+    return Frame::cast_as(object);
+}
+
+PyObject *NotesCommentsViewOptions_is_assignable(PyObject *, PyObject *object) noexcept
+{
+    return Frame::is_assignable(object);
+}
+
+PyMethodDef methods[] = {
+    {"get_type", wrapper_get_type, METH_NOARGS, nullptr},
+    {"_type_of", NotesCommentsViewOptions_type_of, METH_NOARGS | METH_STATIC, nullptr},
+    {"_cast_to", NotesCommentsViewOptions_cast_to, METH_O | METH_STATIC, nullptr},
+    {"_cast_from", wrapper_cast_from, METH_O, nullptr},
+    {"_reinterpret_obj", NotesCommentsViewOptions_reinterpret_obj, METH_O | METH_STATIC, nullptr},
+    {"_cast_as", NotesCommentsViewOptions_cast_as, METH_O | METH_STATIC, nullptr},
+    {"_is_assignable", NotesCommentsViewOptions_is_assignable, METH_O | METH_STATIC, nullptr},
+    {nullptr},
+};
+
+PyGetSetDef properties[] = {
+    {"notes_position", NotesCommentsViewOptions_get_notes_position,
+     NotesCommentsViewOptions_set_notes_position, nullptr, nullptr},
+    {"comments_position", NotesCommentsViewOptions_get_comments_position,
+     NotesCommentsViewOptions_set_comments_position, nullptr, nullptr},
+    {"comments_area_color", NotesCommentsViewOptions_get_comments_area_color,
+     NotesCommentsViewOptions_set_comments_area_color, nullptr, nullptr},
+    {"comments_area_width", NotesCommentsViewOptions_get_comments_area_width,
+     NotesCommentsViewOptions_set_comments_area_width, nullptr, nullptr},
+    {"show_comments_by_no_author", NotesCommentsViewOptions_get_show_comments_by_no_author,
+     NotesCommentsViewOptions_set_show_comments_by_no_author, nullptr, nullptr},
+    {nullptr},
+};
+
+}  // namespace
+
+PyTypeObject NotesCommentsViewOptionsType = {
+    .ob_base = PyVarObject_HEAD_INIT(nullptr, 0)
+    .tp_name = "kalvero.NotesCommentsViewOptions",
+    .tp_basicsize = sizeof(WrapperObject),
+    .tp_dealloc = wrapper_dealloc,
+    .tp_repr = api_object_repr,
+    .tp_hash = wrapper_hash,
+    .tp_flags = Py_TPFLAGS_DEFAULT,
+    .tp_richcompare = wrapper_richcompare,
+    .tp_methods = methods,
+    .tp_getset = properties,
+    .tp_base = &SlidesViewOptionsType,
+    .tp_init = NotesCommentsViewOptions_tp_init,
+    .tp_new = NotesCommentsViewOptions_tp_new,
+};
+
 }  // namespace kalvero

@@ -99,4 +99,229 @@ bool PdfConverterOptions_not_ready() noexcept
     return raise_if_not_ready(PdfConverterOptions_readiness());
 }
 
+namespace {
+
+using Frame = ClassFrame<Table, table, PdfConverterOptions_readiness, PdfConverterOptionsType>;
+
+using PdfComplianceLevelProperty = EnumerationProperty<PdfComplianceLevel_from_int, PdfComplianceLevel_convert>;
+
+PyObject *PdfConverterOptions_tp_new(PyTypeObject *type, PyObject *args, PyObject *kwargs) noexcept
+{
+    return Frame::tp_new(type, args, kwargs);
+}
+
+int PdfConverterOptions_tp_init(PyObject *self, PyObject *args, PyObject *kwargs) noexcept
+{
+    return construct_instance(self, args, kwargs, table.ctor_000_PdfConverterOptions);
+}
+
+PyObject *PdfConverterOptions_get_show_hidden_slides(PyObject *self, void *) noexcept
+{
+    return get_property<BoolProperty>(table.get_ShowHiddenSlides, self, "get_ShowHiddenSlides");
+}
+
+int PdfConverterOptions_set_show_hidden_slides(PyObject *self, PyObject *value, void *) noexcept
+{
+    return set_property<BoolProperty>(table.set_ShowHiddenSlides, self, value, "show_hidden_slides");
+}
+
+PyObject *PdfConverterOptions_get_compliance_level(PyObject *self, void *) noexcept
+{
+    return get_property<PdfComplianceLevelProperty>(table.get_ComplianceLevel, self, "get_ComplianceLevel");
+}
+
+int PdfConverterOptions_set_compliance_level(PyObject *self, PyObject *value, void *) noexcept
+{
+    return set_property<PdfComplianceLevelProperty>(table.set_ComplianceLevel, self, value, "compliance_level");
+}
+
+PyObject *PdfConverterOptions_get_use_flat_text_compression(PyObject *self, void *) noexcept
+{
+    return get_property<BoolProperty>(table.get_UseFlatTextCompression, self, "get_UseFlatTextCompression");
+}
+
+int PdfConverterOptions_set_use_flat_text_compression(PyObject *self, PyObject *value, void *) noexcept
+{
+    return set_property<BoolProperty>(table.set_UseFlatTextCompression, self, value, "use_flat_text_compression");
+}
+
+PyObject *PdfConverterOptions_get_embed_true_type_fonts_for_ascii(PyObject *self, void *) noexcept
+{
+    return get_property<BoolProperty>(table.get_EmbedTrueTypeFontsForASCII, self, "get_EmbedTrueTypeFontsForASCII");
+}
+
+int PdfConverterOptions_set_embed_true_type_fonts_for_ascii(PyObject *self, PyObject *value, void *) noexcept
+{
+    return set_property<BoolProperty>(
+        table.set_EmbedTrueTypeFontsForASCII, self, value, "embed_true_type_fonts_for_ascii");
+}
+
+PyObject *PdfConverterOptions_get_embed_full_fonts(PyObject *self, void *) noexcept
+{
+    return get_property<BoolProperty>(table.get_EmbedFullFonts, self, "get_EmbedFullFonts");
+}
+
+int PdfConverterOptions_set_embed_full_fonts(PyObject *self, PyObject *value, void *) noexcept
+{
+    return set_property<BoolProperty>(table.set_EmbedFullFonts, self, value, "embed_full_fonts");
+}
+
+PyObject *PdfConverterOptions_get_rasterize_unsupported_font_styles(PyObject *self, void *) noexcept
+{
+    return get_property<BoolProperty>(
+        table.get_RasterizeUnsupportedFontStyles, self, "get_RasterizeUnsupportedFontStyles");
+}
+
+int PdfConverterOptions_set_rasterize_unsupported_font_styles(PyObject *self, PyObject *value, void *) noexcept
+{
+    return set_property<BoolProperty>(
+        table.set_RasterizeUnsupportedFontStyles, self, value, "rasterize_unsupported_font_styles");
+}
+
+PyObject *PdfConverterOptions_get_best_images_compression_ratio(PyObject *self, void *) noexcept
+{
+    return get_property<BoolProperty>(table.get_BestImagesCompressionRatio, self, "get_BestImagesCompressionRatio");
+}
+
+int PdfConverterOptions_set_best_images_compression_ratio(PyObject *self, PyObject *value, void *) noexcept
+{
+    return set_property<BoolProperty>(
+        table.set_BestImagesCompressionRatio, self, value, "best_images_compression_ratio");
+}
+
+PyObject *PdfConverterOptions_get_jpeg_quality(PyObject *self, void *) noexcept
+{
+    return get_property<ByteProperty>(table.get_JpegQuality, self, "get_JpegQuality");
+}
+
+int PdfConverterOptions_set_jpeg_quality(PyObject *self, PyObject *value, void *) noexcept
+{
+    return set_property<ByteProperty>(table.set_JpegQuality, self, value, "jpeg_quality");
+}
+
+PyObject *PdfConverterOptions_get_save_metafiles_as_png(PyObject *self, void *) noexcept
+{
+    return get_property<BoolProperty>(table.get_SaveMetafilesAsPng, self, "get_SaveMetafilesAsPng");
+}
+
+int PdfConverterOptions_set_save_metafiles_as_png(PyObject *self, PyObject *value, void *) noexcept
+{
+    return set_property<BoolProperty>(table.set_SaveMetafilesAsPng, self, value, "save_metafiles_as_png");
+}
+
+PyObject *PdfConverterOptions_get_sufficient_resolution(PyObject *self, void *) noexcept
+{
+    return get_property<SingleProperty>(table.get_SufficientResolution, self, "get_SufficientResolution");
+}
+
+int PdfConverterOptions_set_sufficient_resolution(PyObject *self, PyObject *value, void *) noexcept
+{
+    return set_property<SingleProperty>(table.set_SufficientResolution, self, value, "sufficient_resolution");
+}
+
+PyObject *PdfConverterOptions_get_password(PyObject *self, void *) noexcept
+{
+    return get_property<StringProperty>(table.get_Password, self, "get_Password");
+}
+
+int PdfConverterOptions_set_password(PyObject *self, PyObject *value, void *) noexcept
+{
+    return set_property<StringProperty>(table.set_Password, self, value, "password");
+}
+
+PyObject *PdfConverterOptions_get_include_ole_data(PyObject *self, void *) noexcept
+{
+    return get_property<BoolProperty>(table.get_IncludeOleData, self, "get_IncludeOleData");
+}
+
+int PdfConverterOptions_set_include_ole_data(PyObject *self, PyObject *value, void *) noexcept
+{
+    return set_property<BoolProperty>(table.set_IncludeOleData, self, value, "include_ole_data");
+}
+
+PyObject *PdfConverterOptions_type_of(PyObject *, PyObject *) noexcept
+{
+    return Frame::type_of();
+}
+
+PyObject *PdfConverterOptions_cast_to(PyObject *, PyObject *object) noexcept
+{
+    return Frame::cast_to(object);
+}
+
+PyObject *PdfConverterOptions_reinterpret_obj(PyObject *, PyObject *object) noexcept
+{
+    return Frame::reinterpret_obj(object);
+}
+
+PyObject *PdfConverterOptions_cast_as(PyObject *, PyObject *object) noexcept
+{
+    return Frame::cast_as(object);
+}
+
+PyObject *PdfConverterOptions_is_assignable(PyObject *, PyObject *object) noexcept
+{
+    return Frame::is_assignable(object);
+}
+
+PyMethodDef methods[] = {
+    {"get_type", wrapper_get_type, METH_NOARGS, nullptr},
+    {"_type_of", PdfConverterOptions_type_of, METH_NOARGS | METH_STATIC, nullptr},
+    {"_cast_to", PdfConverterOptions_cast_to, METH_O | METH_STATIC, nullptr},
+    {"_cast_from", wrapper_cast_from, METH_O, nullptr},
+    {"_reinterpret_obj", PdfConverterOptions_reinterpret_obj, METH_O | METH_STATIC, nullptr},
+    {"_cast_as", PdfConverterOptions_cast_as, METH_O | METH_STATIC, nullptr},
+    {"_is_assignable", PdfConverterOptions_is_assignable, METH_O | METH_STATIC, nullptr},
+    {nullptr},
+};
+
+PyGetSetDef properties[] = {
+    {"show_hidden_slides", PdfConverterOptions_get_show_hidden_slides,
+     PdfConverterOptions_set_show_hidden_slides, nullptr, nullptr},
+    {"compliance_level", PdfConverterOptions_get_compliance_level,
+     PdfConverterOptions_set_compliance_level, nullptr, nullptr},
+    {"use_flat_text_compression", PdfConverterOptions_get_use_flat_text_compression,
+     PdfConverterOptions_set_use_flat_text_compression, nullptr, nullptr},
+    {"embed_true_type_fonts_for_ascii", PdfConverterOptions_get_embed_true_type_fonts_for_ascii,
+     PdfConverterOptions_set_embed_true_type_fonts_for_ascii, nullptr, nullptr},
+    {"embed_full_fonts", PdfConverterOptions_get_embed_full_fonts,
+     PdfConverterOptions_set_embed_full_fonts, nullptr, nullptr},
+    {"rasterize_unsupported_font_styles", PdfConverterOptions_get_rasterize_unsupported_font_styles,
+     PdfConverterOptions_set_rasterize_unsupported_font_styles, nullptr, nullptr},
+    {"best_images_compression_ratio", PdfConverterOptions_get_best_images_compression_ratio,
+     PdfConverterOptions_set_best_images_compression_ratio, nullptr, nullptr},
+    {"jpeg_quality", PdfConverterOptions_get_jpeg_quality, PdfConverterOptions_set_jpeg_quality, nullptr, nullptr},
+    {"save_metafiles_as_png", PdfConverterOptions_get_save_metafiles_as_png,
+     PdfConverterOptions_set_save_metafiles_as_png, nullptr, nullptr},
+    {"sufficient_resolution", PdfConverterOptions_get_sufficient_resolution,
+     PdfConverterOptions_set_sufficient_resolution, nullptr, nullptr},
+    {"password", PdfConverterOptions_get_password, PdfConverterOptions_set_password, nullptr, nullptr},
+    {"include_ole_data", PdfConverterOptions_get_include_ole_data,
+     PdfConverterOptions_set_include_ole_data, nullptr, nullptr},
+    {nullptr},
+};
+
+}  // namespace
+
+PyTypeObject PdfConverterOptionsType = {
+    .ob_base = PyVarObject_HEAD_INIT(nullptr, 0)
+    .tp_name = "kalvero.PdfConverterOptions",
+    .tp_basicsize = sizeof(WrapperObject),
+    .tp_dealloc = wrapper_dealloc,
+    .tp_repr = api_object_repr,
+    .tp_hash = wrapper_hash,
+    .tp_flags = Py_TPFLAGS_DEFAULT,
+    .tp_richcompare = wrapper_richcompare,
+    .tp_methods = methods,
+    .tp_getset = properties,
+    .tp_base = &ConverterOptionsType,
+    .tp_init = PdfConverterOptions_tp_init,
+    .tp_new = PdfConverterOptions_tp_new,
+};
+
+int PdfConverterOptions_convert(PyObject *object, void *handle) noexcept
+{
+    return Frame::convert(object, handle, "PdfConverterOptions");
+}
+
 }  // namespace kalvero

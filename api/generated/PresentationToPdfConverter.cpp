@@ -48,4 +48,77 @@ const GeneratedReadiness &PresentationToPdfConverter_readiness() noexcept
     return readiness;
 }
 
+namespace {
+
+using Frame = ConverterClassFrame<Table, table, PresentationToPdfConverter_readiness>;
+
+PyObject *PresentationToPdfConverter_tp_new(PyTypeObject *type, PyObject *args, PyObject *kwargs) noexcept
+{
+    return Frame::tp_new(type, args, kwargs);
+}
+
+PyObject *PresentationToPdfConverter_type_of(PyObject *, PyObject *) noexcept
+{
+    return Frame::type_of();
+}
+
+PyObject *PresentationToPdfConverter_reinterpret_obj(PyObject *, PyObject *object) noexcept
+{
+    return reinterpret_unavailable(&PresentationToPdfConverterType, object);
+}
+
+// The converter classes cannot cast: _cast_to and _cast_as give the failed cast result.
+PyMethodDef methods[] = {
+    {"process", reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)()>(PresentationToPdfConverter_process)),
+     METH_VARARGS | METH_KEYWORDS | METH_STATIC, nullptr},
+    {"get_type", wrapper_get_type, METH_NOARGS, nullptr},
+    {"_type_of", PresentationToPdfConverter_type_of, METH_NOARGS | METH_STATIC, nullptr},
+    {"_cast_to", wrapper_cast_from, METH_O | METH_STATIC, nullptr},
+    {"_cast_from", wrapper_cast_from, METH_O, nullptr},
+    {"_reinterpret_obj", PresentationToPdfConverter_reinterpret_obj, METH_O | METH_STATIC, nullptr},
+    {"_cast_as", wrapper_cast_from, METH_O | METH_STATIC, nullptr},
+    {"_is_assignable", converter_is_assignable, METH_O | METH_STATIC, nullptr},
+    {nullptr},
+};
+
+}  // namespace
+
+PyTypeObject PresentationToPdfConverterType = {
+    .ob_base = PyVarObject_HEAD_INIT(nullptr, 0)
+    .tp_name = "kalvero.PresentationToPdfConverter",
+    .tp_basicsize = sizeof(WrapperObject),
+    .tp_dealloc = wrapper_dealloc,
+    .tp_repr = api_object_repr,
+    .tp_hash = wrapper_hash,
+    .tp_flags = Py_TPFLAGS_DEFAULT,
+    .tp_richcompare = wrapper_richcompare,
+    .tp_methods = methods,
+    .tp_init = wrapper_init_unavailable,
+    .tp_new = PresentationToPdfConverter_tp_new,
+};
+
+// `process`: the overloads in try order, each with its keywords in argument order.
+namespace {
+
+constexpr const char *keywords_000[] = {"input_file_name", "output_file_name", nullptr};
+constexpr const char *keywords_001[] = {"input_file_name", "output_file_name", "options", nullptr};
+constexpr const char *keywords_002[] = {"input_stream", "output_stream", nullptr};
+constexpr const char *keywords_003[] = {"input_stream", "output_stream", "options", nullptr};
+
+constexpr ProcessOverload overloads[] = {
+    process_overload<&Table::call_000_Process, NoResult, FileNameArgument, FileNameArgument>(keywords_000),
+    process_overload<&Table::call_001_Process, NoResult, FileNameArgument, FileNameArgument,
+                     OptionsArgument<PdfConverterOptions_convert>>(keywords_001),
+    process_overload<&Table::call_002_Process, NoResult, StreamArgument, StreamArgument>(keywords_002),
+    process_overload<&Table::call_003_Process, NoResult, StreamArgument, StreamArgument,
+                     OptionsArgument<PdfConverterOptions_convert>>(keywords_003),
+};
+
+}  // namespace
+
+PyObject *PresentationToPdfConverter_process(PyObject *, PyObject *args, PyObject *kwargs) noexcept
+{
+    return dispatch_process(PresentationToPdfConverter_readiness(), table, overloads, args, kwargs);
+}
+
 }  // namespace kalvero

@@ -59,4 +59,110 @@ bool SlideText_not_ready() noexcept
     return raise_if_not_ready(SlideText_readiness());
 }
 
+namespace {
+
+using Frame = ClassFrame<Table, table, SlideText_readiness, SlideTextType>;
+
+PyObject *SlideText_tp_new(PyTypeObject *type, PyObject *args, PyObject *kwargs) noexcept
+{
+    return Frame::tp_new(type, args, kwargs);
+}
+
+PyObject *SlideText_get_text(PyObject *self, void *) noexcept
+{
+    return get_property<StringProperty>(table.get_Text, self, "get_Text");
+}
+
+PyObject *SlideText_get_master_text(PyObject *self, void *) noexcept
+{
+    return get_property<StringProperty>(table.get_MasterText, self, "get_MasterText");
+}
+
+PyObject *SlideText_get_layout_text(PyObject *self, void *) noexcept
+{
+    return get_property<StringProperty>(table.get_LayoutText, self, "get_LayoutText");
+}
+
+PyObject *SlideText_get_notes_text(PyObject *self, void *) noexcept
+{
+    return get_property<StringProperty>(table.get_NotesText, self, "get_NotesText");
+}
+
+PyObject *SlideText_get_comments_text(PyObject *self, void *) noexcept
+{
+    return get_property<StringProperty>(table.get_CommentsText, self, "get_CommentsText");
+}
+
+PyObject *SlideText_type_of(PyObject *, PyObject *) noexcept
+{
+    return Frame::type_of();
+}
+
+PyObject *SlideText_cast_to(PyObject *, PyObject *object) noexcept
+{
+    return Frame::cast_to(object);
+}
+
+PyObject *SlideText_reinterpret_obj(PyObject *, PyObject *object) noexcept
+{
+    return Frame::reinterpret_obj(object);
+}
+
+PyObject *SlideText_cast_as(PyObject *, PyObject *object) noexcept
+{
+    return Frame::cast_as(object);
+}
+
+PyObject *SlideText_is_assignable(PyObject *, PyObject *object) noexcept
+{
+    return Frame::is_assignable(object);
+}
+
+PyMethodDef methods[] = {
+    {"get_type", wrapper_get_type, METH_NOARGS, nullptr},
+    {"_type_of", SlideText_type_of, METH_NOARGS | METH_STATIC, nullptr},
+    {"_cast_to", SlideText_cast_to, METH_O | METH_STATIC, nullptr},
+    {"_cast_from", wrapper_cast_from, METH_O, nullptr},
+    {"_reinterpret_obj", SlideText_reinterpret_obj, METH_O | METH_STATIC, nullptr},
+    {"_cast_as", SlideText_cast_as, METH_O | METH_STATIC, nullptr},
+    {"_is_assignable", SlideText_is_assignable, METH_O | METH_STATIC, nullptr},
+    {nullptr},
+};
+
+PyGetSetDef properties[] = {
+    {"text", SlideText_get_text, nullptr, nullptr, nullptr},
+    {"master_text", SlideText_get_master_text, nullptr, nullptr, nullptr},
+    {"layout_text", SlideText_get_layout_text, nullptr, nullptr, nullptr},
+    {"notes_text", SlideText_get_notes_text, nullptr, nullptr, nullptr},
+    {"comments_text", SlideText_get_comments_text, nullptr, nullptr, nullptr},
+    {nullptr},
+};
+
+}  // namespace
+
+PyTypeObject SlideTextType = {
+    .ob_base = PyVarObject_HEAD_INIT(nullptr, 0)
+    .tp_name = "kalvero.SlideText",
+    .tp_basicsize = sizeof(WrapperObject),
+    .tp_dealloc = wrapper_dealloc,
+    .tp_repr = api_object_repr,
+    .tp_hash = wrapper_hash,
+    .tp_flags = Py_TPFLAGS_DEFAULT,
+    .tp_richcompare = wrapper_richcompare,
+    .tp_methods = methods,
+    .tp_getset = properties,
+    .tp_init = wrapper_init_unavailable,
+    .tp_new = SlideText_tp_new,
+};
+
+int SlideText_convert(PyObject *object, void *handle) noexcept
+{
+    return Frame::convert(object, handle, "SlideText");
+}
+
+PyObject *SlideText_wrap(clr_handle handle) noexcept
+{
+    return Frame::wrap(handle);
+}
+
 }  // namespace kalvero

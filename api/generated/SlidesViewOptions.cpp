@@ -54,4 +54,75 @@ bool SlidesViewOptions_not_ready() noexcept
     return raise_if_not_ready(SlidesViewOptions_readiness());
 }
 
+namespace {
+
+using Frame = ClassFrame<Table, table, SlidesViewOptions_readiness, SlidesViewOptionsType>;
+
+PyObject *SlidesViewOptions_tp_new(PyTypeObject *type, PyObject *args, PyObject *kwargs) noexcept
+{
+    return Frame::tp_new(type, args, kwargs);
+}
+
+PyObject *SlidesViewOptions_type_of(PyObject *, PyObject *) noexcept
+{
+    return Frame::type_of();
+}
+
+PyObject *SlidesViewOptions_cast_to(PyObject *, PyObject *object) noexcept
+{
+    return Frame::cast_to(object);
+}
+
+PyObject *SlidesViewOptions_reinterpret_obj(PyObject *, PyObject *object) noexcept
+{
+    return Frame::reinterpret_obj(object);
+}
+
+PyObject *SlidesViewOptions_cast_as(PyObject *, PyObject *object) noexcept
+{
+    return Frame::cast_as(object);
+}
+
+PyObject *SlidesViewOptions_is_assignable(PyObject *, PyObject *object) noexcept
+{
+    return Frame::is_assignable(object);
+}
+
+PyMethodDef methods[] = {
+    {"get_type", wrapper_get_type, METH_NOARGS, nullptr},
+    {"_type_of", SlidesViewOptions_type_of, METH_NOARGS | METH_STATIC, nullptr},
+    {"_cast_to", SlidesViewOptions_cast_to, METH_O | METH_STATIC, nullptr},
+    {"_cast_from", wrapper_cast_from, METH_O, nullptr},
+    {"_reinterpret_obj", SlidesViewOptions_reinterpret_obj, METH_O | METH_STATIC, nullptr},
+    {"_cast_as", SlidesViewOptions_cast_as, METH_O | METH_STATIC, nullptr},
+    {"_is_assignable", SlidesViewOptions_is_assignable, METH_O | METH_STATIC, nullptr},
+    {nullptr},
+};
+
+}  // namespace
+
+PyTypeObject SlidesViewOptionsType = {
+    .ob_base = PyVarObject_HEAD_INIT(nullptr, 0)
+    .tp_name = "kalvero.SlidesViewOptions",
+    .tp_basicsize = sizeof(WrapperObject),
+    .tp_dealloc = wrapper_dealloc,
+    .tp_repr = api_object_repr,
+    .tp_hash = wrapper_hash,
+    .tp_flags = Py_TPFLAGS_DEFAULT,
+    .tp_richcompare = wrapper_richcompare,
+    .tp_methods = methods,
+    .tp_init = wrapper_init_unavailable,
+    .tp_new = SlidesViewOptions_tp_new,
+};
+
+int SlidesViewOptions_convert(PyObject *object, void *handle) noexcept
+{
+    return Frame::convert(object, handle, "SlidesViewOptions");
+}
+
+PyObject *SlidesViewOptions_wrap(clr_handle handle) noexcept
+{
+    return Frame::wrap(handle);
+}
+
 }  // namespace kalvero

@@ -87,4 +87,194 @@ bool SvgConverterOptions_not_ready() noexcept
     return raise_if_not_ready(SvgConverterOptions_readiness());
 }
 
+namespace {
+
+using Frame = ClassFrame<Table, table, SvgConverterOptions_readiness, SvgConverterOptionsType>;
+
+using PicturesCompressionLevelProperty =
+    EnumerationProperty<PicturesCompressionLevel_from_int, PicturesCompressionLevel_convert>;
+
+PyObject *SvgConverterOptions_tp_new(PyTypeObject *type, PyObject *args, PyObject *kwargs) noexcept
+{
+    return Frame::tp_new(type, args, kwargs);
+}
+
+int SvgConverterOptions_tp_init(PyObject *self, PyObject *args, PyObject *kwargs) noexcept
+{
+    return construct_instance(self, args, kwargs, table.ctor_000_SvgConverterOptions);
+}
+
+PyObject *SvgConverterOptions_get_default_regular_font(PyObject *self, void *) noexcept
+{
+    return get_property<StringProperty>(table.get_DefaultRegularFont, self, "get_DefaultRegularFont");
+}
+
+int SvgConverterOptions_set_default_regular_font(PyObject *self, PyObject *value, void *) noexcept
+{
+    return set_property<StringProperty>(table.set_DefaultRegularFont, self, value, "default_regular_font");
+}
+
+PyObject *SvgConverterOptions_get_use_frame_size(PyObject *self, void *) noexcept
+{
+    return get_property<BoolProperty>(table.get_UseFrameSize, self, "get_UseFrameSize");
+}
+
+int SvgConverterOptions_set_use_frame_size(PyObject *self, PyObject *value, void *) noexcept
+{
+    return set_property<BoolProperty>(table.set_UseFrameSize, self, value, "use_frame_size");
+}
+
+PyObject *SvgConverterOptions_get_use_frame_rotation(PyObject *self, void *) noexcept
+{
+    return get_property<BoolProperty>(table.get_UseFrameRotation, self, "get_UseFrameRotation");
+}
+
+int SvgConverterOptions_set_use_frame_rotation(PyObject *self, PyObject *value, void *) noexcept
+{
+    return set_property<BoolProperty>(table.set_UseFrameRotation, self, value, "use_frame_rotation");
+}
+
+PyObject *SvgConverterOptions_get_vectorize_text(PyObject *self, void *) noexcept
+{
+    return get_property<BoolProperty>(table.get_VectorizeText, self, "get_VectorizeText");
+}
+
+int SvgConverterOptions_set_vectorize_text(PyObject *self, PyObject *value, void *) noexcept
+{
+    return set_property<BoolProperty>(table.set_VectorizeText, self, value, "vectorize_text");
+}
+
+PyObject *SvgConverterOptions_get_metafile_rasterization_dpi(PyObject *self, void *) noexcept
+{
+    return get_property<Int32Property>(table.get_MetafileRasterizationDpi, self, "get_MetafileRasterizationDpi");
+}
+
+int SvgConverterOptions_set_metafile_rasterization_dpi(PyObject *self, PyObject *value, void *) noexcept
+{
+    return set_property<Int32Property>(
+        table.set_MetafileRasterizationDpi, self, value, "metafile_rasterization_dpi");
+}
+
+PyObject *SvgConverterOptions_get_jpeg_quality(PyObject *self, void *) noexcept
+{
+    return get_property<Int32Property>(table.get_JpegQuality, self, "get_JpegQuality");
+}
+
+int SvgConverterOptions_set_jpeg_quality(PyObject *self, PyObject *value, void *) noexcept
+{
+    return set_property<Int32Property>(table.set_JpegQuality, self, value, "jpeg_quality");
+}
+
+PyObject *SvgConverterOptions_get_pictures_compression(PyObject *self, void *) noexcept
+{
+    return get_property<PicturesCompressionLevelProperty>(
+        table.get_PicturesCompression, self, "get_PicturesCompression");
+}
+
+int SvgConverterOptions_set_pictures_compression(PyObject *self, PyObject *value, void *) noexcept
+{
+    return set_property<PicturesCompressionLevelProperty>(
+        table.set_PicturesCompression, self, value, "pictures_compression");
+}
+
+PyObject *SvgConverterOptions_get_delete_pictures_cropped_areas(PyObject *self, void *) noexcept
+{
+    return get_property<BoolProperty>(table.get_DeletePicturesCroppedAreas, self, "get_DeletePicturesCroppedAreas");
+}
+
+int SvgConverterOptions_set_delete_pictures_cropped_areas(PyObject *self, PyObject *value, void *) noexcept
+{
+    return set_property<BoolProperty>(
+        table.set_DeletePicturesCroppedAreas, self, value, "delete_pictures_cropped_areas");
+}
+
+PyObject *SvgConverterOptions_get_link_external_fonts(PyObject *self, void *) noexcept
+{
+    return get_property<BoolProperty>(table.get_LinkExternalFonts, self, "get_LinkExternalFonts");
+}
+
+int SvgConverterOptions_set_link_external_fonts(PyObject *self, PyObject *value, void *) noexcept
+{
+    return set_property<BoolProperty>(table.set_LinkExternalFonts, self, value, "link_external_fonts");
+}
+
+PyObject *SvgConverterOptions_type_of(PyObject *, PyObject *) noexcept
+{
+    return Frame::type_of();
+}
+
+PyObject *SvgConverterOptions_cast_to(PyObject *, PyObject *object) noexcept
+{
+    return Frame::cast_to(object);
+}
+
+PyObject *SvgConverterOptions_reinterpret_obj(PyObject *, PyObject *object) noexcept
+{
+    return Frame::reinterpret_obj(object);
+}
+
+PyObject *SvgConverterOptions_cast_as(PyObject *, PyObject *object) noexcept
+{
+    return Frame::cast_as(object);
+}
+
+PyObject *SvgConverterOptions_is_assignable(PyObject *, PyObject *object) noexcept
+{
+    return Frame::is_assignable(object);
+}
+
+PyMethodDef methods[] = {
+    {"get_type", wrapper_get_type, METH_NOARGS, nullptr},
+    {"_type_of", SvgConverterOptions_type_of, METH_NOARGS | METH_STATIC, nullptr},
+    {"_cast_to", SvgConverterOptions_cast_to, METH_O | METH_STATIC, nullptr},
+    {"_cast_from", wrapper_cast_from, METH_O, nullptr},
+    {"_reinterpret_obj", SvgConverterOptions_reinterpret_obj, METH_O | METH_STATIC, nullptr},
+    {"_cast_as", SvgConverterOptions_cast_as, METH_O | METH_STATIC, nullptr},
+    {"_is_assignable", SvgConverterOptions_is_assignable, METH_O | METH_STATIC, nullptr},
+    {nullptr},
+};
+
+PyGetSetDef properties[] = {
+    {"default_regular_font", SvgConverterOptions_get_default_regular_font,
+     SvgConverterOptions_set_default_regular_font, nullptr, nullptr},
+    {"use_frame_size", SvgConverterOptions_get_use_frame_size,
+     SvgConverterOptions_set_use_frame_size, nullptr, nullptr},
+    {"use_frame_rotation", SvgConverterOptions_get_use_frame_rotation,
+     SvgConverterOptions_set_use_frame_rotation, nullptr, nullptr},
+    {"vectorize_text", SvgConverterOptions_get_vectorize_text,
+     SvgConverterOptions_set_vectorize_text, nullptr, nullptr},
+    {"metafile_rasterization_dpi", SvgConverterOptions_get_metafile_rasterization_dpi,
+     SvgConverterOptions_set_metafile_rasterization_dpi, nullptr, nullptr},
+    {"jpeg_quality", SvgConverterOptions_get_jpeg_quality, SvgConverterOptions_set_jpeg_quality, nullptr, nullptr},
+    {"pictures_compression", SvgConverterOptions_get_pictures_compression,
+     SvgConverterOptions_set_pictures_compression, nullptr, nullptr},
+    {"delete_pictures_cropped_areas", SvgConverterOptions_get_delete_pictures_cropped_areas,
+     SvgConverterOptions_set_delete_pictures_cropped_areas, nullptr, nullptr},
+    {"link_external_fonts", SvgConverterOptions_get_link_external_fonts,
+     SvgConverterOptions_set_link_external_fonts, nullptr, nullptr},
+    {nullptr},
+};
+
+}  // namespace
+
+PyTypeObject SvgConverterOptionsType = {
+    .ob_base = PyVarObject_HEAD_INIT(nullptr, 0)
+    .tp_name = "kalvero.SvgConverterOptions",
+    .tp_basicsize = sizeof(WrapperObject),
+    .tp_dealloc = wrapper_dealloc,
+    .tp_repr = api_object_repr,
+    .tp_hash = wrapper_hash,
+    .tp_flags = Py_TPFLAGS_DEFAULT,
+    .tp_richcompare = wrapper_richcompare,
+    .tp_methods = methods,
+    .tp_getset = properties,
+    .tp_init = SvgConverterOptions_tp_init,
+    .tp_new = SvgConverterOptions_tp_new,
+};
+
+int SvgConverterOptions_convert(PyObject *object, void *handle) noexcept
+{
+    return Frame::convert(object, handle, "SvgConverterOptions");
+}
+
 }  // namespace kalvero

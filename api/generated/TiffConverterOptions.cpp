@@ -83,4 +83,183 @@ bool TiffConverterOptions_not_ready() noexcept
     return raise_if_not_ready(TiffConverterOptions_readiness());
 }
 
+namespace {
+
+using Frame = ClassFrame<Table, table, TiffConverterOptions_readiness, TiffConverterOptionsType>;
+
+using TiffCompressionTypesProperty =
+    EnumerationProperty<TiffCompressionTypes_from_int, TiffCompressionTypes_convert>;
+
+using ImagePixelFormatProperty = EnumerationProperty<ImagePixelFormat_from_int, ImagePixelFormat_convert>;
+
+using BlackWhiteConversionModeProperty =
+    EnumerationProperty<BlackWhiteConversionMode_from_int, BlackWhiteConversionMode_convert>;
+
+PyObject *TiffConverterOptions_tp_new(PyTypeObject *type, PyObject *args, PyObject *kwargs) noexcept
+{
+    return Frame::tp_new(type, args, kwargs);
+}
+
+int TiffConverterOptions_tp_init(PyObject *self, PyObject *args, PyObject *kwargs) noexcept
+{
+    return construct_instance(self, args, kwargs, table.ctor_000_TiffConverterOptions);
+}
+
+PyObject *TiffConverterOptions_get_show_hidden_slides(PyObject *self, void *) noexcept
+{
+    return get_property<BoolProperty>(table.get_ShowHiddenSlides, self, "get_ShowHiddenSlides");
+}
+
+int TiffConverterOptions_set_show_hidden_slides(PyObject *self, PyObject *value, void *) noexcept
+{
+    return set_property<BoolProperty>(table.set_ShowHiddenSlides, self, value, "show_hidden_slides");
+}
+
+PyObject *TiffConverterOptions_get_multi_page(PyObject *self, void *) noexcept
+{
+    return get_property<BoolProperty>(table.get_MultiPage, self, "get_MultiPage");
+}
+
+int TiffConverterOptions_set_multi_page(PyObject *self, PyObject *value, void *) noexcept
+{
+    return set_property<BoolProperty>(table.set_MultiPage, self, value, "multi_page");
+}
+
+PyObject *TiffConverterOptions_get_image_width(PyObject *self, void *) noexcept
+{
+    return get_property<Int32Property>(table.get_ImageWidth, self, "get_ImageWidth");
+}
+
+int TiffConverterOptions_set_image_width(PyObject *self, PyObject *value, void *) noexcept
+{
+    return set_property<Int32Property>(table.set_ImageWidth, self, value, "image_width");
+}
+
+PyObject *TiffConverterOptions_get_image_height(PyObject *self, void *) noexcept
+{
+    return get_property<Int32Property>(table.get_ImageHeight, self, "get_ImageHeight");
+}
+
+int TiffConverterOptions_set_image_height(PyObject *self, PyObject *value, void *) noexcept
+{
+    return set_property<Int32Property>(table.set_ImageHeight, self, value, "image_height");
+}
+
+PyObject *TiffConverterOptions_get_dpi(PyObject *self, void *) noexcept
+{
+    return get_property<UInt32Property>(table.get_Dpi, self, "get_Dpi");
+}
+
+int TiffConverterOptions_set_dpi(PyObject *self, PyObject *value, void *) noexcept
+{
+    return set_property<UInt32Property>(table.set_Dpi, self, value, "dpi");
+}
+
+PyObject *TiffConverterOptions_get_compression_type(PyObject *self, void *) noexcept
+{
+    return get_property<TiffCompressionTypesProperty>(table.get_CompressionType, self, "get_CompressionType");
+}
+
+int TiffConverterOptions_set_compression_type(PyObject *self, PyObject *value, void *) noexcept
+{
+    return set_property<TiffCompressionTypesProperty>(table.set_CompressionType, self, value, "compression_type");
+}
+
+PyObject *TiffConverterOptions_get_pixel_format(PyObject *self, void *) noexcept
+{
+    return get_property<ImagePixelFormatProperty>(table.get_PixelFormat, self, "get_PixelFormat");
+}
+
+int TiffConverterOptions_set_pixel_format(PyObject *self, PyObject *value, void *) noexcept
+{
+    return set_property<ImagePixelFormatProperty>(table.set_PixelFormat, self, value, "pixel_format");
+}
+
+PyObject *TiffConverterOptions_get_black_white_mode(PyObject *self, void *) noexcept
+{
+    return get_property<BlackWhiteConversionModeProperty>(table.get_BlackWhiteMode, self, "get_BlackWhiteMode");
+}
+
+int TiffConverterOptions_set_black_white_mode(PyObject *self, PyObject *value, void *) noexcept
+{
+    return set_property<BlackWhiteConversionModeProperty>(
+        table.set_BlackWhiteMode, self, value, "black_white_mode");
+}
+
+PyObject *TiffConverterOptions_type_of(PyObject *, PyObject *) noexcept
+{
+    return Frame::type_of();
+}
+
+PyObject *TiffConverterOptions_cast_to(PyObject *, PyObject *object) noexcept
+{
+    return Frame::cast_to(object);
+}
+
+PyObject *TiffConverterOptions_reinterpret_obj(PyObject *, PyObject *object) noexcept
+{
+    return Frame::reinterpret_obj(object);
+}
+
+PyObject *TiffConverterOptions_cast_as(PyObject *, PyObject *object) noexcept
+{
+    return Frame::cast_as(object);
+}
+
+PyObject *TiffConverterOptions_is_assignable(PyObject *, PyObject *object) noexcept
+{
+    return Frame::is_assignable(object);
+}
+
+PyMethodDef methods[] = {
+    {"get_type", wrapper_get_type, METH_NOARGS, nullptr},
+    {"_type_of", TiffConverterOptions_type_of, METH_NOARGS | METH_STATIC, nullptr},
+    {"_cast_to", TiffConverterOptions_cast_to, METH_O | METH_STATIC, nullptr},
+    {"_cast_from", wrapper_cast_from, METH_O, nullptr},
+    {"_reinterpret_obj", TiffConverterOptions_reinterpret_obj, METH_O | METH_STATIC, nullptr},
+    {"_cast_as", TiffConverterOptions_cast_as, METH_O | METH_STATIC, nullptr},
+    {"_is_assignable", TiffConverterOptions_is_assignable, METH_O | METH_STATIC, nullptr},
+    {nullptr},
+};
+
+PyGetSetDef properties[] = {
+    {"show_hidden_slides", TiffConverterOptions_get_show_hidden_slides,
+     TiffConverterOptions_set_show_hidden_slides, nullptr, nullptr},
+    {"multi_page", TiffConverterOptions_get_multi_page, TiffConverterOptions_set_multi_page, nullptr, nullptr},
+    {"image_width", TiffConverterOptions_get_image_width, TiffConverterOptions_set_image_width, nullptr, nullptr},
+    {"image_height", TiffConverterOptions_get_image_height,
+     TiffConverterOptions_set_image_height, nullptr, nullptr},
+    {"dpi", TiffConverterOptions_get_dpi, TiffConverterOptions_set_dpi, nullptr, nullptr},
+    {"compression_type", TiffConverterOptions_get_compression_type,
+     TiffConverterOptions_set_compression_type, nullptr, nullptr},
+    {"pixel_format", TiffConverterOptions_get_pixel_format,
+     TiffConverterOptions_set_pixel_format, nullptr, nullptr},
+    {"black_white_mode", TiffConverterOptions_get_black_white_mode,
+     TiffConverterOptions_set_black_white_mode, nullptr, nullptr},
+    {nullptr},
+};
+
+}  // namespace
+
+PyTypeObject TiffConverterOptionsType = {
+    .ob_base = PyVarObject_HEAD_INIT(nullptr, 0)
+    .tp_name = "kalvero.TiffConverterOptions",
+    .tp_basicsize = sizeof(WrapperObject),
+    .tp_dealloc = wrapper_dealloc,
+    .tp_repr = api_object_repr,
+    .tp_hash = wrapper_hash,
+    .tp_flags = Py_TPFLAGS_DEFAULT,
+    .tp_richcompare = wrapper_richcompare,
+    .tp_methods = methods,
+    .tp_getset = properties,
+    .tp_base = &ConverterOptionsType,
+    .tp_init = TiffConverterOptions_tp_init,
+    .tp_new = TiffConverterOptions_tp_new,
+};
+
+int TiffConverterOptions_convert(PyObject *object, void *handle) noexcept
+{
+    return Frame::convert(object, handle, "TiffConverterOptions");
+}
+
 }  // namespace kalvero

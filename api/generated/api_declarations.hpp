@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string>
 
+#include "api/class_frame.hpp"
+#include "api/dispatch_frame.hpp"
 #include "api/enumeration_frame.hpp"
 #include "api/generated_table.hpp"
 
@@ -75,92 +77,130 @@ PyObject *TiffCompressionTypes_from_int(int32_t value) noexcept;
 const EnumerationTable &TiffCompressionTypes_delegates() noexcept;
 bool TiffCompressionTypes_not_ready() noexcept;
 
-// Classes: the delegate table, the readiness record and, where present, the failure copy of a
-// base class and the raising readiness check.
+// Classes: the delegate table, the readiness record, the type object and, where present, the
+// failure copy of a base class, the raising readiness check, the "O&" converter of an instance
+// to its handle, the wrapping of a returned handle (taken over) and `process`.
 
 struct ConverterOptionsTable;
 const ConverterOptionsTable &ConverterOptions_delegates() noexcept;
 const GeneratedReadiness &ConverterOptions_readiness() noexcept;
 bool ConverterOptions_copy_failure(std::string &text) noexcept;
+extern PyTypeObject ConverterOptionsType;
 
 struct HandoutViewOptionsTable;
 const HandoutViewOptionsTable &HandoutViewOptions_delegates() noexcept;
 const GeneratedReadiness &HandoutViewOptions_readiness() noexcept;
+extern PyTypeObject HandoutViewOptionsType;
 
 struct HtmlConverterOptionsTable;
 const HtmlConverterOptionsTable &HtmlConverterOptions_delegates() noexcept;
 const GeneratedReadiness &HtmlConverterOptions_readiness() noexcept;
 bool HtmlConverterOptions_not_ready() noexcept;
+extern PyTypeObject HtmlConverterOptionsType;
+int HtmlConverterOptions_convert(PyObject *object, void *handle) noexcept;
 
 struct ImageConverterOptionsTable;
 const ImageConverterOptionsTable &ImageConverterOptions_delegates() noexcept;
 const GeneratedReadiness &ImageConverterOptions_readiness() noexcept;
 bool ImageConverterOptions_not_ready() noexcept;
+extern PyTypeObject ImageConverterOptionsType;
+int ImageConverterOptions_convert(PyObject *object, void *handle) noexcept;
 
 struct NotesCommentsViewOptionsTable;
 const NotesCommentsViewOptionsTable &NotesCommentsViewOptions_delegates() noexcept;
 const GeneratedReadiness &NotesCommentsViewOptions_readiness() noexcept;
+extern PyTypeObject NotesCommentsViewOptionsType;
 
 struct PdfConverterOptionsTable;
 const PdfConverterOptionsTable &PdfConverterOptions_delegates() noexcept;
 const GeneratedReadiness &PdfConverterOptions_readiness() noexcept;
 bool PdfConverterOptions_not_ready() noexcept;
+extern PyTypeObject PdfConverterOptionsType;
+int PdfConverterOptions_convert(PyObject *object, void *handle) noexcept;
 
 struct PresentationConverterTable;
 const PresentationConverterTable &PresentationConverter_delegates() noexcept;
 const GeneratedReadiness &PresentationConverter_readiness() noexcept;
+extern PyTypeObject PresentationConverterType;
+PyObject *PresentationConverter_process(PyObject *self, PyObject *args, PyObject *kwargs) noexcept;
 
 struct PresentationMergerTable;
 const PresentationMergerTable &PresentationMerger_delegates() noexcept;
 const GeneratedReadiness &PresentationMerger_readiness() noexcept;
+extern PyTypeObject PresentationMergerType;
+PyObject *PresentationMerger_process(PyObject *self, PyObject *args, PyObject *kwargs) noexcept;
 
 struct PresentationTextExtractorTable;
 const PresentationTextExtractorTable &PresentationTextExtractor_delegates() noexcept;
 const GeneratedReadiness &PresentationTextExtractor_readiness() noexcept;
+extern PyTypeObject PresentationTextExtractorType;
+PyObject *PresentationTextExtractor_process(PyObject *self, PyObject *args, PyObject *kwargs) noexcept;
 
 struct PresentationToHtmlConverterTable;
 const PresentationToHtmlConverterTable &PresentationToHtmlConverter_delegates() noexcept;
 const GeneratedReadiness &PresentationToHtmlConverter_readiness() noexcept;
+extern PyTypeObject PresentationToHtmlConverterType;
+PyObject *PresentationToHtmlConverter_process(PyObject *self, PyObject *args, PyObject *kwargs) noexcept;
 
 struct PresentationToJpegConverterTable;
 const PresentationToJpegConverterTable &PresentationToJpegConverter_delegates() noexcept;
 const GeneratedReadiness &PresentationToJpegConverter_readiness() noexcept;
+extern PyTypeObject PresentationToJpegConverterType;
+PyObject *PresentationToJpegConverter_process(PyObject *self, PyObject *args, PyObject *kwargs) noexcept;
 
 struct PresentationToPdfConverterTable;
 const PresentationToPdfConverterTable &PresentationToPdfConverter_delegates() noexcept;
 const GeneratedReadiness &PresentationToPdfConverter_readiness() noexcept;
+extern PyTypeObject PresentationToPdfConverterType;
+PyObject *PresentationToPdfConverter_process(PyObject *self, PyObject *args, PyObject *kwargs) noexcept;
 
 struct PresentationToPngConverterTable;
 const PresentationToPngConverterTable &PresentationToPngConverter_delegates() noexcept;
 const GeneratedReadiness &PresentationToPngConverter_readiness() noexcept;
+extern PyTypeObject PresentationToPngConverterType;
+PyObject *PresentationToPngConverter_process(PyObject *self, PyObject *args, PyObject *kwargs) noexcept;
 
 struct PresentationToSvgConverterTable;
 const PresentationToSvgConverterTable &PresentationToSvgConverter_delegates() noexcept;
 const GeneratedReadiness &PresentationToSvgConverter_readiness() noexcept;
+extern PyTypeObject PresentationToSvgConverterType;
+PyObject *PresentationToSvgConverter_process(PyObject *self, PyObject *args, PyObject *kwargs) noexcept;
 
 struct PresentationToTiffConverterTable;
 const PresentationToTiffConverterTable &PresentationToTiffConverter_delegates() noexcept;
 const GeneratedReadiness &PresentationToTiffConverter_readiness() noexcept;
+extern PyTypeObject PresentationToTiffConverterType;
+PyObject *PresentationToTiffConverter_process(PyObject *self, PyObject *args, PyObject *kwargs) noexcept;
 
 struct SlideTextTable;
 const SlideTextTable &SlideText_delegates() noexcept;
 const GeneratedReadiness &SlideText_readiness() noexcept;
 bool SlideText_not_ready() noexcept;
+extern PyTypeObject SlideTextType;
+int SlideText_convert(PyObject *object, void *handle) noexcept;
+PyObject *SlideText_wrap(clr_handle handle) noexcept;
 
 struct SlidesViewOptionsTable;
 const SlidesViewOptionsTable &SlidesViewOptions_delegates() noexcept;
 const GeneratedReadiness &SlidesViewOptions_readiness() noexcept;
 bool SlidesViewOptions_copy_failure(std::string &text) noexcept;
 bool SlidesViewOptions_not_ready() noexcept;
+extern PyTypeObject SlidesViewOptionsType;
+int SlidesViewOptions_convert(PyObject *object, void *handle) noexcept;
+PyObject *SlidesViewOptions_wrap(clr_handle handle) noexcept;
 
 struct SvgConverterOptionsTable;
 const SvgConverterOptionsTable &SvgConverterOptions_delegates() noexcept;
 const GeneratedReadiness &SvgConverterOptions_readiness() noexcept;
 bool SvgConverterOptions_not_ready() noexcept;
+extern PyTypeObject SvgConverterOptionsType;
+int SvgConverterOptions_convert(PyObject *object, void *handle) noexcept;
 
 struct TiffConverterOptionsTable;
 const TiffConverterOptionsTable &TiffConverterOptions_delegates() noexcept;
 const GeneratedReadiness &TiffConverterOptions_readiness() noexcept;
 bool TiffConverterOptions_not_ready() noexcept;
+extern PyTypeObject TiffConverterOptionsType;
+int TiffConverterOptions_convert(PyObject *object, void *handle) noexcept;
 
 }  // namespace kalvero

@@ -20,6 +20,28 @@ constexpr ApiEnumeration enumerations[] = {
     {"TiffCompressionTypes", TiffCompressionTypes_create},
 };
 
+constexpr ApiClass classes[] = {
+    {"ConverterOptions", &ConverterOptionsType},
+    {"HandoutViewOptions", &HandoutViewOptionsType},
+    {"HtmlConverterOptions", &HtmlConverterOptionsType},
+    {"ImageConverterOptions", &ImageConverterOptionsType},
+    {"NotesCommentsViewOptions", &NotesCommentsViewOptionsType},
+    {"PdfConverterOptions", &PdfConverterOptionsType},
+    {"PresentationConverter", &PresentationConverterType},
+    {"PresentationMerger", &PresentationMergerType},
+    {"PresentationTextExtractor", &PresentationTextExtractorType},
+    {"PresentationToHtmlConverter", &PresentationToHtmlConverterType},
+    {"PresentationToJpegConverter", &PresentationToJpegConverterType},
+    {"PresentationToPdfConverter", &PresentationToPdfConverterType},
+    {"PresentationToPngConverter", &PresentationToPngConverterType},
+    {"PresentationToSvgConverter", &PresentationToSvgConverterType},
+    {"PresentationToTiffConverter", &PresentationToTiffConverterType},
+    {"SlideText", &SlideTextType},
+    {"SlidesViewOptions", &SlidesViewOptionsType},
+    {"SvgConverterOptions", &SvgConverterOptionsType},
+    {"TiffConverterOptions", &TiffConverterOptionsType},
+};
+
 }  // namespace
 
 std::span<const ApiEnumeration> api_enumerations() noexcept
@@ -29,8 +51,7 @@ std::span<const ApiEnumeration> api_enumerations() noexcept
 
 std::span<const ApiClass> api_classes() noexcept
 {
-    // The classes join this list with their type objects.
-    return {};
+    return classes;
 }
 
 }  // namespace kalvero

@@ -1,10 +1,15 @@
 // The control API for tests, loaded with ctypes.PyDLL from the assembly the runtime already
 // loaded: the interpreter lock stays held while these call the module's callbacks.
+#include <cstdint>
+#include <cstring>
 #include <memory>
+#include <vector>
 
 #include "standin/interop/dotnet_objects.h"
+#include "standin/interop/library_objects.h"
 #include "standin/interop/object_answers.h"
 #include "standin/interop/registered_callbacks.h"
+#include "standin/interop/slide_texts.h"
 #include "standin/runtime/event_log.h"
 
 using namespace standin;
@@ -147,4 +152,80 @@ CONTROL_EXPORT void standin_control_set_text(clr_handle handle, const char *text
 CONTROL_EXPORT void standin_control_set_equal(clr_handle handle, uint8_t equal)
 {
     answers_to_set(handle).equal = equal;
+}
+
+// ---- The generated classes (standin/README.md, "Generated classes") --------------------------
+
+// The value text of an object's property ("int32:-5"): its length in bytes, the text written
+// with a closing NUL when it fits; -1 when the handle, the object or the property is unknown.
+CONTROL_EXPORT int32_t standin_control_option_value(clr_handle handle, const char *net_property, char *buffer,
+                                                    int32_t size)
+{
+    const StandinRuntimeServices *services = attached_runtime();
+    const StandinObject *object = services != nullptr ? services->find_object(handle) : nullptr;
+    if (object == nullptr || net_property == nullptr)
+        return -1;
+    try {
+        const auto state = std::dynamic_pointer_cast<LibraryObject>(state_of(*object));
+        if (state == nullptr)
+            return -1;
+        for (const LibraryClass *level = &state->cls; level != nullptr; level = level->base) {
+            const std::size_t index = property_index(*level, net_property);
+            if (index == level->properties.size())
+                continue;
+            const std::string text =
+                utf8_of(value_text(level->properties[index], state->values[first_slot(*level) + index]));
+            if (text.size() > INT32_MAX - 1)
+                return -1;
+            if (buffer != nullptr && size > 0 && static_cast<std::size_t>(size) > text.size())
+                std::memcpy(buffer, text.c_str(), text.size() + 1);
+            return static_cast<int32_t>(text.size());
+        }
+    } catch (...) {
+    }
+    return -1;
+}
+
+// A new SlideText for the caller; null texts read as None.
+CONTROL_EXPORT clr_handle standin_control_new_slide_text(const char *text, const char *master_text,
+                                                         const char *layout_text, const char *notes_text,
+                                                         const char *comments_text)
+{
+    try {
+        SlideTexts texts;
+        const char *const given[] = {text, master_text, layout_text, notes_text, comments_text};
+        for (std::size_t i = 0; i < texts.size(); ++i)
+            if (given[i] != nullptr)
+                texts[i] = given[i];
+        return new_slide_text(texts, true);
+    } catch (...) {
+        return 0;
+    }
+}
+
+// A new Kalvero.SlideText[] for the caller, with references of its own to the elements (0: a null
+// element); 0 when an element is not a live SlideText.
+CONTROL_EXPORT clr_handle standin_control_new_slide_text_array(const clr_handle *elements, int32_t count)
+{
+    const StandinRuntimeServices *services = attached_runtime();
+    if (services == nullptr || count < 0 || (elements == nullptr && count > 0))
+        return 0;
+    try {
+        std::vector<OwnedHandle> kept;
+        for (int32_t i = 0; i < count; ++i) {
+            if (elements[i] == 0) {
+                kept.emplace_back();
+                continue;
+            }
+            const StandinObject *element = services->find_object(elements[i]);
+            if (element == nullptr || !assignable_to(element->type_name, kSlideText))
+                return 0;
+            kept.emplace_back(new_reference(elements[i], false));
+            if (kept.back().get() == 0)
+                return 0;
+        }
+        return new_slide_text_array(std::move(kept));
+    } catch (...) {
+        return 0;
+    }
 }

@@ -18,7 +18,7 @@ extern const DotnetClass kaapi_enumerator_class;
 extern const DotnetClass kaapi_enumerable_class;
 extern const DotnetClass kaapi_stream_class;
 // The generated wrapper classes TmxNs_Kalvero.TmxCs_*: the enumerations (generated_enums.cpp),
-// then the classes (generated_classes_registry.cpp).
+// then the classes (generated_options.cpp, generated_converters.cpp).
 extern const DotnetClass tmxcs_black_white_conversion_mode_class;
 extern const DotnetClass tmxcs_comments_positions_class;
 extern const DotnetClass tmxcs_convert_format_class;

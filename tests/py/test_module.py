@@ -90,8 +90,15 @@ class ModuleTree(unittest.TestCase):
                                  "BlackWhiteConversionMode", "CommentsPositions",
                                  "ConvertFormat", "HandoutViewType", "ImagePixelFormat", "NotesPositions",
                                  "PdfComplianceLevel", "PicturesCompressionLevel", "TextExtractionMode",
-                                 "TiffCompressionTypes", "_tamrix", "_ModuleVersionType", "VERSION",
-                                 "_BACKWARD_COMPATIBILITY_THRESHOLD"])
+                                 "TiffCompressionTypes", "ConverterOptions", "HandoutViewOptions",
+                                 "HtmlConverterOptions", "ImageConverterOptions", "NotesCommentsViewOptions",
+                                 "PdfConverterOptions", "PresentationConverter", "PresentationMerger",
+                                 "PresentationTextExtractor", "PresentationToHtmlConverter",
+                                 "PresentationToJpegConverter", "PresentationToPdfConverter",
+                                 "PresentationToPngConverter", "PresentationToSvgConverter",
+                                 "PresentationToTiffConverter", "SlideText", "SlidesViewOptions",
+                                 "SvgConverterOptions", "TiffConverterOptions", "_tamrix", "_ModuleVersionType",
+                                 "VERSION", "_BACKWARD_COMPATIBILITY_THRESHOLD"])
         self.assertEqual(_kalvero.__package__, "_kalvero")
 
     def test_interop_types_with_markers_and_interface_sets(self):

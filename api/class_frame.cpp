@@ -1,0 +1,119 @@
+// The shared bodies of the generated classes' slots and static methods. A pending error after a
+// .NET call is a failure whatever the call answered, and a failure code with no error pending is
+// one too (SystemError), never a success.
+#include "api/class_frame.hpp"
+
+#include <utility>
+
+#include "interop/casts.hpp"
+#include "interop/pyref.hpp"
+
+namespace kalvero {
+
+namespace {
+
+// The cast result of a .NET cast's code and out handle, which is ours on every path.
+PyObject *cast_outcome(const char *method, PyTypeObject *type, int32_t code, clr_handle out) noexcept
+{
+    if (PyErr_Occurred() != nullptr || code == CLR_CAST_FAILED || code == CLR_CAST_NO) {
+        release_handle(out);
+        if (PyErr_Occurred() != nullptr)
+            return nullptr;
+        if (code == CLR_CAST_FAILED)
+            return raise_silent_failure(method);
+        return make_cast_result(code, nullptr);
+    }
+    PyRef value = PyRef::steal(wrap_handle_as_type(out, type));
+    if (!value)
+        return nullptr;
+    return make_cast_result(code, value.get());
+}
+
+}  // namespace
+
+int ColorProperty::convert(PyObject *object, ColorValue *color) noexcept
+{
+    if (sibling_services.color_converter(object, color) != 0)
+        return 1;
+    if (PyErr_Occurred() == nullptr)
+        raise_silent_failure("The Color converter");
+    return 0;
+}
+
+int refuse_property_deletion(PyObject *self, const char *attribute) noexcept
+{
+    PyErr_Format(PyExc_TypeError, "property '%s' of '%s' objects cannot be deleted", attribute,
+                 Py_TYPE(self)->tp_name);
+    return -1;
+}
+
+int construct_instance(PyObject *self, PyObject *args, PyObject *kwargs, TmxCs_Constructor constructor) noexcept
+{
+    static char *no_keywords[] = {nullptr};
+    if (!PyArg_ParseTupleAndKeywords(args, kwargs, "", no_keywords))
+        return -1;
+    const clr_handle made = constructor();
+    if (PyErr_Occurred() != nullptr) {
+        release_handle(made);
+        return -1;
+    }
+    release_handle(std::exchange(reinterpret_cast<WrapperObject *>(self)->handle, made));
+    return PyErr_Occurred() != nullptr ? -1 : 0;
+}
+
+PyObject *class_cast_to(TmxCs_btp_CastTo cast_to, PyTypeObject *type, PyObject *object) noexcept
+{
+    HandleArg argument = {HANDLE_KIND_OBJECT, 0};
+    if (!convert_to_handle_or_none(object, &argument))
+        return make_cast_result(CLR_CAST_NO, nullptr);
+    clr_handle out = 0;
+    const int32_t code = cast_to(&argument, &out);
+    return cast_outcome("btp_CastTo", type, code, out);
+}
+
+PyObject *class_cast_as(TmxCs_btp_CastAs cast_as, PyTypeObject *type, PyObject *object) noexcept
+{
+    clr_handle handle = 0;
+    if (!convert_to_object_handle(object, &handle))
+        return make_cast_result(CLR_CAST_NO, nullptr);
+    clr_handle out = 0;
+    const int32_t code = cast_as(handle, &out);
+    return cast_outcome("btp_CastAs", type, code, out);
+}
+
+PyObject *class_is_assignable(TmxCs_btp_IsAssignable is_assignable, PyObject *object) noexcept
+{
+    clr_handle handle = 0;
+    if (!convert_to_object_handle(object, &handle))
+        Py_RETURN_FALSE;
+    const int32_t answer = is_assignable(handle);
+    // An answer with an error pending is no answer.
+    if (PyErr_Occurred() != nullptr)
+        return nullptr;
+    return PyBool_FromLong(answer != 0);
+}
+
+int convert_assignable(TmxCs_btp_IsAssignable is_assignable, PyObject *object, clr_handle other,
+                       clr_handle *handle, const char *class_name) noexcept
+{
+    const int32_t answer = is_assignable(other);
+    if (PyErr_Occurred() != nullptr)
+        return 0;
+    if (answer == 0)
+        return refuse_class_conversion(object, class_name);
+    *handle = other;
+    return 1;
+}
+
+int refuse_class_conversion(PyObject *object, const char *class_name) noexcept
+{
+    PyErr_Format(PyExc_TypeError, "can't build %s value from '%s'", class_name, Py_TYPE(object)->tp_name);
+    return 0;
+}
+
+PyObject *converter_is_assignable(PyObject *, PyObject *) noexcept
+{
+    Py_RETURN_FALSE;
+}
+
+}  // namespace kalvero

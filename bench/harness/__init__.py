@@ -1,0 +1,1 @@
+"""The benchmark runner's parts: timing, the rows of each measurement, the printed tables."""

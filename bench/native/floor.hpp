@@ -1,0 +1,56 @@
+// `_bench_floor`: the least that any binding of the module's hot paths can cost, written on the
+// raw C API. Each entry converts its values, calls the stand-in's delegate (the very pointer that
+// the module calls) and checks for a pending error; nothing else.
+#pragma once
+
+#include <Python.h>
+
+#include "host/interop_contract.h"
+
+namespace bench {
+
+// Every floor object: the object header and the .NET handle it owns.
+struct FloorObject {
+    PyObject_HEAD
+    clr_handle handle;
+};
+
+inline clr_handle handle_of(PyObject *object) noexcept
+{
+    return reinterpret_cast<FloorObject *>(object)->handle;
+}
+
+extern PyTypeObject floor_object_type;           // hash and equality through ObjectHost
+extern PyTypeObject floor_pdf_options_type;      // PdfConverterOptions
+extern PyTypeObject floor_image_options_type;    // ImageConverterOptions
+extern PyTypeObject floor_slides_view_type;      // SlidesViewOptions: made from returned handles only
+extern PyTypeObject floor_handout_view_type;     // HandoutViewOptions, derived from the above
+
+// A new object of `type` owning `handle`; None for 0. A handle that cannot be wrapped is released.
+PyObject *floor_wrap(PyTypeObject *type, clr_handle handle) noexcept;
+// Releases the handle, then the object.
+void floor_dealloc(PyObject *self) noexcept;
+
+// "O&" converters.
+int floor_string_view(PyObject *object, void *view) noexcept;  // str or None
+int floor_stream(PyObject *object, void *stream) noexcept;     // None or a Python file object
+int floor_pdf_options(PyObject *object, void *handle) noexcept;
+int floor_image_options(PyObject *object, void *handle) noexcept;
+
+// The enumeration of `compliance_level`: its type and its members by value, kept for the process.
+bool floor_set_compliance_levels(PyObject *enumeration) noexcept;
+// The enumeration of a text extraction's mode, kept for the process.
+bool floor_set_extraction_modes(PyObject *enumeration) noexcept;
+
+// The converters' floors, METH_VARARGS | METH_KEYWORDS.
+PyObject *floor_process_pdf_names(PyObject *, PyObject *args, PyObject *kwargs) noexcept;
+PyObject *floor_process_pdf_names_options(PyObject *, PyObject *args, PyObject *kwargs) noexcept;
+PyObject *floor_process_pdf_streams_options(PyObject *, PyObject *args, PyObject *kwargs) noexcept;
+PyObject *floor_process_jpeg_names_options(PyObject *, PyObject *args, PyObject *kwargs) noexcept;
+// The array of slide texts has no floor wrapper: its handle is released and None returned.
+PyObject *floor_process_text_name(PyObject *, PyObject *args, PyObject *kwargs) noexcept;
+
+// callee_ns(name, count, argument): the delegate alone, called `count` times from C, in ns a call.
+PyObject *floor_callee_ns(PyObject *, PyObject *args) noexcept;
+
+}  // namespace bench

@@ -1,0 +1,112 @@
+// The module `_bench_floor`. Import it after `import kalvero`, then call setup().
+#include <string>
+
+#include "bench/native/bench_delegates.hpp"
+#include "bench/native/floor.hpp"
+
+namespace bench {
+
+namespace {
+
+// setup(compliance_level_enumeration, text_extraction_mode_enumeration): binds the delegates.
+PyObject *setup(PyObject *, PyObject *args) noexcept
+{
+    PyObject *compliance, *extraction;
+    if (!PyArg_ParseTuple(args, "OO", &compliance, &extraction))
+        return nullptr;
+    std::string error;
+    if (!bind_delegates(error)) {
+        PyErr_SetString(PyExc_RuntimeError, error.c_str());
+        return nullptr;
+    }
+    if (!floor_set_compliance_levels(compliance) || !floor_set_extraction_modes(extraction))
+        return nullptr;
+    Py_RETURN_NONE;
+}
+
+// wrap(handle): a floor object owning the handle.
+PyObject *wrap(PyObject *, PyObject *handle) noexcept
+{
+    const unsigned long long value = PyLong_AsUnsignedLongLong(handle);
+    if (PyErr_Occurred() != nullptr)
+        return nullptr;
+    return floor_wrap(&floor_object_type, static_cast<clr_handle>(value));
+}
+
+// adopt(type, handle): an object of one of the module's wrapper types owning the handle, made as
+// the module makes them (handle right after the object header), for the module's side of a row.
+PyObject *adopt(PyObject *, PyObject *args) noexcept
+{
+    PyTypeObject *type;
+    unsigned long long handle;
+    if (!PyArg_ParseTuple(args, "O!K", &PyType_Type, &type, &handle))
+        return nullptr;
+    if (type->tp_basicsize < static_cast<Py_ssize_t>(sizeof(FloorObject)))
+        return PyErr_Format(PyExc_TypeError, "%s has no room for a handle", type->tp_name);
+    return floor_wrap(type, static_cast<clr_handle>(handle));
+}
+
+PyMethodDef functions[] = {
+    {"setup", setup, METH_VARARGS, nullptr},
+    {"wrap", wrap, METH_O, nullptr},
+    {"adopt", adopt, METH_VARARGS, nullptr},
+    {"callee_ns", floor_callee_ns, METH_VARARGS, nullptr},
+    {"process_pdf_names", reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)()>(floor_process_pdf_names)),
+     METH_VARARGS | METH_KEYWORDS, nullptr},
+    {"process_pdf_names_options",
+     reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)()>(floor_process_pdf_names_options)),
+     METH_VARARGS | METH_KEYWORDS, nullptr},
+    {"process_pdf_streams_options",
+     reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)()>(floor_process_pdf_streams_options)),
+     METH_VARARGS | METH_KEYWORDS, nullptr},
+    {"process_jpeg_names_options",
+     reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)()>(floor_process_jpeg_names_options)),
+     METH_VARARGS | METH_KEYWORDS, nullptr},
+    {"process_text_name", reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)()>(floor_process_text_name)),
+     METH_VARARGS | METH_KEYWORDS, nullptr},
+    {nullptr},
+};
+
+PyModuleDef module = {
+    .m_base = PyModuleDef_HEAD_INIT,
+    .m_name = "_bench_floor",
+    .m_size = -1,
+    .m_methods = functions,
+};
+
+struct NamedType {
+    const char *name;
+    PyTypeObject *type;
+};
+
+const NamedType types[] = {
+    {"Object", &floor_object_type},
+    {"PdfConverterOptions", &floor_pdf_options_type},
+    {"ImageConverterOptions", &floor_image_options_type},
+    {"SlidesViewOptions", &floor_slides_view_type},
+    {"HandoutViewOptions", &floor_handout_view_type},
+};
+
+}  // namespace
+
+}  // namespace bench
+
+extern "C" __attribute__((visibility("default"))) PyObject *PyInit__bench_floor()
+{
+    PyObject *module = PyModule_Create(&bench::module);
+    if (module == nullptr)
+        return nullptr;
+    for (const bench::NamedType &entry : bench::types) {
+        if (PyType_Ready(entry.type) < 0) {
+            Py_DECREF(module);
+            return nullptr;
+        }
+        Py_INCREF(entry.type);  // the module's reference, which adding it takes over
+        if (PyModule_AddObject(module, entry.name, reinterpret_cast<PyObject *>(entry.type)) < 0) {
+            Py_DECREF(entry.type);
+            Py_DECREF(module);
+            return nullptr;
+        }
+    }
+    return module;
+}
