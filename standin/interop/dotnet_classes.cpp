@@ -17,6 +17,7 @@ std::span<const DotnetClass *const> dotnet_classes()
         &kaapi_enumerator_class,
         &kaapi_enumerable_class,
         &kaapi_stream_class,
+        &generic_string_array_class,
         &tmxcs_black_white_conversion_mode_class,
         &tmxcs_comments_positions_class,
         &tmxcs_convert_format_class,

@@ -17,6 +17,7 @@ extern const DotnetClass kaapi_cnt_list_class;
 extern const DotnetClass kaapi_enumerator_class;
 extern const DotnetClass kaapi_enumerable_class;
 extern const DotnetClass kaapi_stream_class;
+extern const DotnetClass generic_string_array_class;
 // The generated wrapper classes TmxNs_Kalvero.TmxCs_*: the enumerations (generated_enums.cpp),
 // then the classes (generated_options.cpp, generated_converters.cpp).
 extern const DotnetClass tmxcs_black_white_conversion_mode_class;

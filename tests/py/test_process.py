@@ -13,7 +13,9 @@ import unittest
 
 import kalvero
 
+import _fixture_wrappers as fx
 from support import DESCRIBE_CHAIN, LogWatch, run_json
+from support import control as support_control
 
 STRING = "can't build String from '{}'"
 STREAM = "can't build Stream from '{}'"
@@ -315,6 +317,20 @@ print(json.dumps(results))
         self.assertEqual(results[0], refused)
         self.assertEqual(results[1][0]["type"], "RuntimeError")
         self.assertEqual(results[2], refused)
+
+    def test_a_wrapped_net_string_array_is_passed_by_handle(self):
+        interop = kalvero._kalvero._tamrix._interop
+        control = support_control()
+        names = fx.wrap(control.standin_control_new_object(b"System.String[]", 1000), interop._ArrayWrapper)
+        other = fx.wrap(control.standin_control_new_object(b"System.Collections.ArrayList", 1000), interop._ArrayWrapper)
+        log = LogWatch()
+        # The stand-in library takes no .NET string arrays yet: reaching it is the point.
+        with self.assertRaisesRegex(RuntimeError, r"^Proxy error\(System.NotSupportedException\)"):
+            kalvero.PresentationMerger.process(names, "merged.kpres")
+        self.assertEqual(len(log.events("interop", "process")), 1)
+        with self.assertRaises(TypeError) as refused:
+            kalvero.PresentationMerger.process(other, "merged.kpres")
+        self.assertEqual(str(refused.exception), "can't build Array value from '_kalvero._tamrix._interop._ArrayWrapper'")
 
 
 if __name__ == "__main__":
