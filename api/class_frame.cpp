@@ -49,8 +49,10 @@ int refuse_property_deletion(PyObject *self, const char *attribute) noexcept
 
 int construct_instance(PyObject *self, PyObject *args, PyObject *kwargs, TmxCs_Constructor constructor) noexcept
 {
+    // Only arguments need the parser, which then words the refusal.
     static char *no_keywords[] = {nullptr};
-    if (!PyArg_ParseTupleAndKeywords(args, kwargs, "", no_keywords))
+    const bool given = PyTuple_GET_SIZE(args) != 0 || (kwargs != nullptr && PyDict_GET_SIZE(kwargs) != 0);
+    if (given && !PyArg_ParseTupleAndKeywords(args, kwargs, "", no_keywords))
         return -1;
     const clr_handle made = constructor();
     if (PyErr_Occurred() != nullptr) {

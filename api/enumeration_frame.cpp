@@ -38,7 +38,7 @@ PyObject *not_castable() noexcept
 }
 
 // The cast result of a .NET cast's code and value.
-PyObject *cast_outcome(const char *method, PyObject *type, int32_t code, int32_t value) noexcept
+PyObject *cast_outcome(const char *method, const EnumerationState &state, int32_t code, int32_t value) noexcept
 {
     if (PyErr_Occurred() != nullptr)
         return nullptr;
@@ -46,7 +46,7 @@ PyObject *cast_outcome(const char *method, PyObject *type, int32_t code, int32_t
         return raise_silent_failure(method);
     if (code == CLR_CAST_NO)
         return not_castable();
-    PyRef member = PyRef::steal(enumeration_member(type, value));
+    PyRef member = PyRef::steal(enumeration_member(state, value));
     if (!member)
         return nullptr;
     return make_cast_result(code, member.get());
@@ -66,8 +66,9 @@ PyObject *wrap_out_handle(const char *method, int32_t code, clr_handle handle, W
 }  // namespace
 
 PyObject *create_enumeration(const EnumDefinition &definition, std::span<PyMethodDef> methods,
-                             PyObject *&type) noexcept
+                             EnumerationState &state) noexcept
 {
+    PyObject *&type = state.type;
     PyRef int_enum = PyRef::steal(import_module_attribute("enum", interned.IntEnum));
     if (!int_enum)
         return nullptr;
@@ -111,6 +112,17 @@ PyObject *create_enumeration(const EnumDefinition &definition, std::span<PyMetho
         Py_CLEAR(type);
         return nullptr;
     }
+    // By value, as calling the type would find them: the first member of a value wins.
+    PyRef members = PyRef::steal(PyDict_New());
+    for (const EnumMember &member : definition.members) {
+        PyRef value = PyRef::steal(members ? PyLong_FromLong(member.value) : nullptr);
+        PyRef found = PyRef::steal(value ? PyObject_GetAttrString(type, member.name) : nullptr);
+        if (!found || PyDict_SetDefault(members.get(), value.get(), found.get()) == nullptr) {
+            Py_CLEAR(type);
+            return nullptr;
+        }
+    }
+    Py_XSETREF(state.members, members.release());
     Py_INCREF(type);
     return type;
 }
@@ -123,16 +135,22 @@ int convert_enumeration_value(const char *python_name, PyObject *type, PyObject 
     return 0;
 }
 
-PyObject *enumeration_member(PyObject *type, int32_t value) noexcept
+PyObject *enumeration_member(const EnumerationState &state, int32_t value) noexcept
 {
-    if (type == nullptr) {
+    if (state.type == nullptr || state.members == nullptr) {
         PyErr_SetString(PyExc_SystemError, "the enumeration type was not created");
         return nullptr;
     }
     PyRef number = PyRef::steal(PyLong_FromLong(value));
     if (!number)
         return nullptr;
-    return PyObject_CallFunctionObjArgs(type, number.get(), nullptr);
+    PyObject *member = PyDict_GetItemWithError(state.members, number.get());
+    if (member != nullptr) {
+        Py_INCREF(member);
+        return member;
+    }
+    // No member has the value: the type's own call raises its ValueError.
+    return PyErr_Occurred() != nullptr ? nullptr : PyObject_CallFunctionObjArgs(state.type, number.get(), nullptr);
 }
 
 PyObject *enumeration_type_of(const EnumerationTable &table) noexcept
@@ -142,24 +160,24 @@ PyObject *enumeration_type_of(const EnumerationTable &table) noexcept
     return wrap_out_handle("btp_TypeOf", code, handle, sibling_services.type_wrapper);
 }
 
-PyObject *enumeration_cast_to(const EnumerationTable &table, PyObject *type, PyObject *object) noexcept
+PyObject *enumeration_cast_to(const EnumerationTable &table, const EnumerationState &state, PyObject *object) noexcept
 {
     HandleArg argument = {HANDLE_KIND_OBJECT, 0};
     if (!convert_to_handle_or_none(object, &argument))
         return not_castable();
     int32_t value = 0;
     const int32_t code = table.btp_CastTo(&argument, &value);
-    return cast_outcome("btp_CastTo", type, code, value);
+    return cast_outcome("btp_CastTo", state, code, value);
 }
 
-PyObject *enumeration_cast_as(const EnumerationTable &table, PyObject *type, PyObject *object) noexcept
+PyObject *enumeration_cast_as(const EnumerationTable &table, const EnumerationState &state, PyObject *object) noexcept
 {
     clr_handle handle = 0;
     if (!convert_to_object_handle(object, &handle))
         return not_castable();
     int32_t value = 0;
     const int32_t code = table.btp_CastAs(handle, &value);
-    return cast_outcome("btp_CastAs", type, code, value);
+    return cast_outcome("btp_CastAs", state, code, value);
 }
 
 PyObject *enumeration_is_assignable(const EnumerationTable &table, PyObject *object) noexcept
@@ -174,7 +192,7 @@ PyObject *enumeration_is_assignable(const EnumerationTable &table, PyObject *obj
     return PyBool_FromLong(code != 0);
 }
 
-PyObject *enumeration_reinterpret_obj(const EnumerationTable &table, PyObject *type, PyObject *object) noexcept
+PyObject *enumeration_reinterpret_obj(const EnumerationTable &table, const EnumerationState &state, PyObject *object) noexcept
 {
     clr_handle handle = 0;
     if (!sibling_services.object_converter(object, &handle)) {
@@ -188,7 +206,7 @@ PyObject *enumeration_reinterpret_obj(const EnumerationTable &table, PyObject *t
         return nullptr;
     if (code == 0)
         return raise_silent_failure("btp_ReInterpretObj");
-    return enumeration_member(type, value);
+    return enumeration_member(state, value);
 }
 
 PyObject *enumeration_as_uni_enum(const EnumerationTable &table, PyObject *member) noexcept

@@ -48,31 +48,38 @@ inline constexpr DelegateBinding<EnumerationTable> enumeration_bindings[] = {
     {"btp_GetType", store_delegate<&EnumerationTable::btp_GetType>},
 };
 
-// The bodies, shared by every enumeration. `type` is the enumeration's process-wide reference
-// (null before its creation); the .NET-backed ones run after the readiness check passed.
+// An enumeration's process-wide references (null before its creation): the type, and its members
+// by value, so that building a member from a .NET value is one dictionary look-up rather than a
+// call of the type.
+struct EnumerationState {
+    PyObject *type = nullptr;
+    PyObject *members = nullptr;
+};
+
+// The bodies, shared by every enumeration; the .NET-backed ones run after the readiness check.
 PyObject *create_enumeration(const EnumDefinition &definition, std::span<PyMethodDef> methods,
-                             PyObject *&type) noexcept;
+                             EnumerationState &state) noexcept;
 int convert_enumeration_value(const char *python_name, PyObject *type, PyObject *object, int32_t *value) noexcept;
-PyObject *enumeration_member(PyObject *type, int32_t value) noexcept;
+PyObject *enumeration_member(const EnumerationState &state, int32_t value) noexcept;
 PyObject *enumeration_type_of(const EnumerationTable &table) noexcept;
-PyObject *enumeration_cast_to(const EnumerationTable &table, PyObject *type, PyObject *object) noexcept;
-PyObject *enumeration_cast_as(const EnumerationTable &table, PyObject *type, PyObject *object) noexcept;
+PyObject *enumeration_cast_to(const EnumerationTable &table, const EnumerationState &state, PyObject *object) noexcept;
+PyObject *enumeration_cast_as(const EnumerationTable &table, const EnumerationState &state, PyObject *object) noexcept;
 PyObject *enumeration_is_assignable(const EnumerationTable &table, PyObject *object) noexcept;
-PyObject *enumeration_reinterpret_obj(const EnumerationTable &table, PyObject *type, PyObject *object) noexcept;
+PyObject *enumeration_reinterpret_obj(const EnumerationTable &table, const EnumerationState &state, PyObject *object) noexcept;
 PyObject *enumeration_as_uni_enum(const EnumerationTable &table, PyObject *member) noexcept;
 PyObject *enumeration_get_type(const EnumerationTable &table, PyObject *member) noexcept;
 
 template <const EnumDefinition &Definition>
 class EnumerationFrame {
 public:
-    static PyObject *create() noexcept { return create_enumeration(Definition, methods, type); }
+    static PyObject *create() noexcept { return create_enumeration(Definition, methods, state); }
 
     static int convert(PyObject *object, void *value) noexcept
     {
-        return convert_enumeration_value(Definition.python_name, type, object, static_cast<int32_t *>(value));
+        return convert_enumeration_value(Definition.python_name, state.type, object, static_cast<int32_t *>(value));
     }
 
-    static PyObject *from_int(int32_t value) noexcept { return enumeration_member(type, value); }
+    static PyObject *from_int(int32_t value) noexcept { return enumeration_member(state, value); }
 
     static const EnumerationTable &delegates() noexcept
     {
@@ -95,11 +102,11 @@ private:
     }
     static PyObject *cast_to(PyObject *, PyObject *object) noexcept
     {
-        return not_ready() ? nullptr : enumeration_cast_to(table, type, object);
+        return not_ready() ? nullptr : enumeration_cast_to(table, state, object);
     }
     static PyObject *reinterpret_obj(PyObject *, PyObject *object) noexcept
     {
-        return not_ready() ? nullptr : enumeration_reinterpret_obj(table, type, object);
+        return not_ready() ? nullptr : enumeration_reinterpret_obj(table, state, object);
     }
     static PyObject *as_uni_enum(PyObject *self, PyObject *) noexcept
     {
@@ -107,7 +114,7 @@ private:
     }
     static PyObject *cast_as(PyObject *, PyObject *object) noexcept
     {
-        return not_ready() ? nullptr : enumeration_cast_as(table, type, object);
+        return not_ready() ? nullptr : enumeration_cast_as(table, state, object);
     }
     static PyObject *is_assignable(PyObject *, PyObject *object) noexcept
     {
@@ -119,7 +126,7 @@ private:
     }
 
     static inline constinit EnumerationTable table{};
-    static inline PyObject *type = nullptr;  // owned; kept for the life of the process
+    static inline EnumerationState state{};  // owned; kept for the life of the process
     // The eight methods in their order; no doc strings.
     static inline PyMethodDef methods[] = {
         {"_type_of", type_of, METH_STATIC | METH_NOARGS, nullptr},

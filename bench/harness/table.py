@@ -10,7 +10,7 @@ LEGEND = """\
   module, floor, pybind11: ns per call from Python; callee: the stand-in's delegate alone, called
   from C; m/floor, m/pyb11: the module's figure over the floor's and pybind11's; net m/f, net m/p:
   the same without the callee's cost, (module - callee) / (floor - callee): what the bindings add
-  ("~" where that difference is within the samples' spread)."""
+  ("~" where a difference is within the samples' median absolute deviation)."""
 
 
 def ns_text(figure):

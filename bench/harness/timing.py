@@ -119,11 +119,11 @@ def calibrate(side, settings):
 
 
 class Figure:
-    """ns per call: the median of the samples, and half their range."""
+    """ns per call: the median of the samples, and their median absolute deviation."""
 
     def __init__(self, samples):
         self.median = statistics.median(samples)
-        self.spread = (max(samples) - min(samples)) / 2
+        self.spread = statistics.median(abs(sample - self.median) for sample in samples)
 
 
 def measure(sides, settings):
@@ -137,9 +137,12 @@ def measure(sides, settings):
 
 
 def measure_loop_overhead(settings):
-    """The cost of the loop per statement, removed from every Python figure."""
+    """The cost of the loop per statement, removed from every Python figure (not in short mode,
+    where a sample is too short to tell it)."""
+    PythonSide.loop_overhead_ns = 0.0
+    if settings.short:
+        return 0.0
     side = PythonSide("pass", dict)
     side.prepare()
-    PythonSide.loop_overhead_ns = 0.0
     PythonSide.loop_overhead_ns = max(0.0, measure({"loop": side}, settings)["loop"].median)
     return PythonSide.loop_overhead_ns

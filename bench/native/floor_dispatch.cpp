@@ -30,6 +30,45 @@ int floor_string_view(PyObject *object, void *view) noexcept
     return 1;
 }
 
+namespace {
+
+// The file classes of `io`: the ABCs, and the built-in bases that every io class derives from, which
+// answer without the ABC's instance check. Kept for the process.
+struct FileClasses {
+    PyObject *abcs = nullptr;  // (io.RawIOBase, io.BufferedIOBase)
+    PyTypeObject *raw_base = nullptr;
+    PyTypeObject *buffered_base = nullptr;
+};
+
+bool load_file_classes(FileClasses &classes) noexcept
+{
+    PyObject *io = PyImport_ImportModule("io");
+    PyObject *builtin_io = io != nullptr ? PyImport_ImportModule("_io") : nullptr;
+    PyObject *raw = io != nullptr ? PyObject_GetAttrString(io, "RawIOBase") : nullptr;
+    PyObject *buffered = io != nullptr ? PyObject_GetAttrString(io, "BufferedIOBase") : nullptr;
+    PyObject *raw_base = builtin_io != nullptr ? PyObject_GetAttrString(builtin_io, "_RawIOBase") : nullptr;
+    PyObject *buffered_base = builtin_io != nullptr ? PyObject_GetAttrString(builtin_io, "_BufferedIOBase") : nullptr;
+    const bool loaded = raw != nullptr && buffered != nullptr && raw_base != nullptr && buffered_base != nullptr &&
+                        PyType_Check(raw_base) && PyType_Check(buffered_base);
+    if (loaded) {
+        classes.abcs = PyTuple_Pack(2, raw, buffered);
+        classes.raw_base = reinterpret_cast<PyTypeObject *>(raw_base);
+        classes.buffered_base = reinterpret_cast<PyTypeObject *>(buffered_base);
+    } else {
+        Py_XDECREF(raw_base);
+        Py_XDECREF(buffered_base);
+        if (PyErr_Occurred() == nullptr)
+            PyErr_SetString(PyExc_ImportError, "io has no file classes");
+    }
+    Py_XDECREF(io);
+    Py_XDECREF(builtin_io);
+    Py_XDECREF(raw);
+    Py_XDECREF(buffered);
+    return loaded && classes.abcs != nullptr;
+}
+
+}  // namespace
+
 int floor_stream(PyObject *object, void *stream) noexcept
 {
     auto *target = static_cast<StreamArg *>(stream);
@@ -38,22 +77,12 @@ int floor_stream(PyObject *object, void *stream) noexcept
         target->value = 0;
         return 1;
     }
-    static PyObject *file_classes = nullptr;  // (io.RawIOBase, io.BufferedIOBase), kept for the process
-    if (file_classes == nullptr) {
-        PyObject *io = PyImport_ImportModule("io");
-        if (io == nullptr)
-            return 0;
-        PyObject *raw = PyObject_GetAttrString(io, "RawIOBase");
-        PyObject *buffered = PyObject_GetAttrString(io, "BufferedIOBase");
-        Py_DECREF(io);
-        if (raw != nullptr && buffered != nullptr)
-            file_classes = PyTuple_Pack(2, raw, buffered);
-        Py_XDECREF(raw);
-        Py_XDECREF(buffered);
-        if (file_classes == nullptr)
-            return 0;
-    }
-    const int is_file = PyObject_IsInstance(object, file_classes);
+    static FileClasses classes;
+    if (classes.abcs == nullptr && !load_file_classes(classes))
+        return 0;
+    int is_file = PyObject_TypeCheck(object, classes.raw_base) || PyObject_TypeCheck(object, classes.buffered_base);
+    if (is_file == 0)
+        is_file = PyObject_IsInstance(object, classes.abcs);  // classes registered with an ABC only
     if (is_file < 0)
         return 0;
     if (is_file == 0) {

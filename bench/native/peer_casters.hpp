@@ -75,12 +75,20 @@ struct type_caster<StreamArg> {
             value = {STREAM_ARG_HANDLE, 0};
             return true;
         }
-        // Kept for the process, never released.
-        static PyObject *file_classes = [] {
-            const module_ io = module_::import("io");
-            return make_tuple(io.attr("RawIOBase"), io.attr("BufferedIOBase")).release().ptr();
-        }();
-        const int is_file = PyObject_IsInstance(source.ptr(), file_classes);
+        // Kept for the process, never released: the ABCs, and the built-in bases of every io class,
+        // which answer without the ABC's instance check.
+        static PyObject *abcs = nullptr, *raw_base = nullptr, *buffered_base = nullptr;
+        if (abcs == nullptr) {
+            const module_ io = module_::import("io"), builtin_io = module_::import("_io");
+            raw_base = object(builtin_io.attr("_RawIOBase")).release().ptr();
+            buffered_base = object(builtin_io.attr("_BufferedIOBase")).release().ptr();
+            abcs = make_tuple(io.attr("RawIOBase"), io.attr("BufferedIOBase")).release().ptr();
+        }
+        PyObject *object = source.ptr();
+        int is_file = PyObject_TypeCheck(object, reinterpret_cast<PyTypeObject *>(raw_base)) ||
+                      PyObject_TypeCheck(object, reinterpret_cast<PyTypeObject *>(buffered_base));
+        if (is_file == 0)
+            is_file = PyObject_IsInstance(object, abcs);
         if (is_file < 0)
             throw error_already_set();
         if (is_file == 0)
