@@ -103,29 +103,34 @@ bool check_ready(const TypeReadiness &readiness) noexcept
     return true;
 }
 
-const TypeReadiness &IColWrapper_ready() noexcept
+bool IColWrapper_check_ready() noexcept
 {
-    return readiness<kIColWrapperTables>();
+    return check_ready(readiness<kIColWrapperTables>());
 }
 
-const TypeReadiness &IDisposableWrapper_ready() noexcept
+bool IDisposableWrapper_check_ready() noexcept
 {
-    return readiness<kIDisposableWrapperTables>();
+    return check_ready(readiness<kIDisposableWrapperTables>());
 }
 
-const TypeReadiness &IListWrapper_ready() noexcept
+bool IListWrapper_check_ready() noexcept
 {
-    return readiness<kIListWrapperTables>();
+    return check_ready(readiness<kIListWrapperTables>());
 }
 
-const TypeReadiness &IterWrapper_ready() noexcept
+bool IterWrapper_check_ready() noexcept
 {
-    return readiness<kIterWrapperTables>();
+    return check_ready(readiness<kIterWrapperTables>());
 }
 
-const TypeReadiness &IterableWrapper_ready() noexcept
+bool IterableWrapper_check_ready() noexcept
 {
-    return readiness<kIterableWrapperTables>();
+    return check_ready(readiness<kIterableWrapperTables>());
+}
+
+bool StreamWrapper_check_ready() noexcept
+{
+    return check_ready(StreamWrapper_ready());
 }
 
 bool ArrayWrapper_ready_message(std::string *text) noexcept

@@ -19,15 +19,19 @@ const TypeReadiness &ArrListWrapper_ready() noexcept;
 const TypeReadiness &ColBaseWrapper_ready() noexcept;
 const TypeReadiness &RoColBaseWrapper_ready() noexcept;
 const TypeReadiness &StreamWrapper_ready() noexcept;
-const TypeReadiness &IColWrapper_ready() noexcept;
-const TypeReadiness &IDisposableWrapper_ready() noexcept;
-const TypeReadiness &IListWrapper_ready() noexcept;
-const TypeReadiness &IterWrapper_ready() noexcept;
-const TypeReadiness &IterableWrapper_ready() noexcept;
 
 // The raising rule: false when ready; otherwise TypeError with the message, and when base_failed
 // the TypeError "one or more refereced type is not initialized" chained onto it; then true.
 bool check_ready(const TypeReadiness &readiness) noexcept;
+
+// The raising form of the types without a readiness getter (and of _StreamWrapper): true when the
+// type is not ready, with the TypeError raised.
+bool IColWrapper_check_ready() noexcept;
+bool IDisposableWrapper_check_ready() noexcept;
+bool IListWrapper_check_ready() noexcept;
+bool IterWrapper_check_ready() noexcept;
+bool IterableWrapper_check_ready() noexcept;
+bool StreamWrapper_check_ready() noexcept;
 
 // True and a copy of _ArrayWrapper's message in *text when that type is not ready; false, *text
 // untouched, otherwise.
