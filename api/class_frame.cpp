@@ -10,27 +10,6 @@
 
 namespace kalvero {
 
-namespace {
-
-// The cast result of a .NET cast's code and out handle, which is ours on every path.
-PyObject *cast_outcome(const char *method, PyTypeObject *type, int32_t code, clr_handle out) noexcept
-{
-    if (PyErr_Occurred() != nullptr || code == CLR_CAST_FAILED || code == CLR_CAST_NO) {
-        release_handle(out);
-        if (PyErr_Occurred() != nullptr)
-            return nullptr;
-        if (code == CLR_CAST_FAILED)
-            return raise_silent_failure(method);
-        return make_cast_result(code, nullptr);
-    }
-    PyRef value = PyRef::steal(wrap_handle_as_type(out, type));
-    if (!value)
-        return nullptr;
-    return make_cast_result(code, value.get());
-}
-
-}  // namespace
-
 int ColorProperty::convert(PyObject *object, ColorValue *color) noexcept
 {
     if (sibling_services.color_converter(object, color) != 0)

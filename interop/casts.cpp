@@ -11,6 +11,22 @@ PyObject *make_cast_result(int32_t code, PyObject *value) noexcept
     return sibling_services.cast_result_builder(code, value);
 }
 
+PyObject *cast_outcome(const char *method, PyTypeObject *type, int32_t code, clr_handle out) noexcept
+{
+    if (PyErr_Occurred() != nullptr || code == CLR_CAST_FAILED || code == CLR_CAST_NO) {
+        release_handle(out);
+        if (PyErr_Occurred() != nullptr)
+            return nullptr;
+        if (code == CLR_CAST_FAILED)
+            return raise_silent_failure(method);
+        return make_cast_result(code, nullptr);
+    }
+    PyRef value = PyRef::steal(wrap_handle_as_type(out, type));
+    if (!value)
+        return nullptr;
+    return make_cast_result(code, value.get());
+}
+
 PyObject *cast_with(KaApi_btp_Cast cast, const char *call, PyTypeObject *type, PyObject *obj) noexcept
 {
     HandleArg argument = {0, 0};
@@ -18,19 +34,7 @@ PyObject *cast_with(KaApi_btp_Cast cast, const char *call, PyTypeObject *type, P
         return make_cast_result(CLR_CAST_NO, nullptr);
     clr_handle out = 0;
     const int32_t rc = cast(&argument, &out);
-    // A pending error is a failure whatever the code says; a failure code is one even unraised.
-    if (PyErr_Occurred() != nullptr) {
-        release_handle(out);
-        return nullptr;
-    }
-    if (rc == CLR_CAST_FAILED)
-        return raise_silent_failure(call);
-    if (rc == CLR_CAST_NO)
-        return make_cast_result(rc, nullptr);
-    PyRef value = PyRef::steal(wrap_handle_as_type(out, type));
-    if (!value)
-        return nullptr;
-    return make_cast_result(rc, value.get());
+    return cast_outcome(call, type, rc, out);
 }
 
 PyObject *is_assignable_with(KaApi_btp_IsAssignable is_assignable, PyObject *obj) noexcept
