@@ -27,11 +27,6 @@
 
 namespace kalvero {
 
-inline clr_handle handle_of(PyObject *self) noexcept
-{
-    return reinterpret_cast<WrapperObject *>(self)->handle;
-}
-
 // ---- Property kinds ---------------------------------------------------------------------------
 //
 // Each kind says how a property's value crosses: the delegate shapes, how a getter's result

@@ -20,6 +20,12 @@ struct StreamWrapperObject {
     int32_t closed;
 };
 
+// The handle of an object known to have the wrapper layout.
+inline clr_handle handle_of(PyObject *object) noexcept
+{
+    return reinterpret_cast<WrapperObject *>(object)->handle;
+}
+
 // Wrapper classes of other modules are read at this layout too.
 static_assert(offsetof(WrapperObject, handle) == sizeof(PyObject), "the handle follows the header");
 

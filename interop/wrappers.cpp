@@ -48,11 +48,6 @@ bool has_wrapper_layout(PyTypeObject *type) noexcept
     return true;
 }
 
-clr_handle handle_of(PyObject *object) noexcept
-{
-    return reinterpret_cast<WrapperObject *>(object)->handle;
-}
-
 // The marker kind of a class whose instances can be read at the wrapper layout.
 bool wrapper_kind_of(PyObject *object, int32_t *kind) noexcept
 {
