@@ -131,6 +131,32 @@ KALVERO_STATIC_ASSERT(offsetof(Variant, value) == sizeof(void *), "Variant layou
 KALVERO_STATIC_ASSERT(offsetof(StreamArg, value) == sizeof(void *), "StreamArg layout");
 KALVERO_STATIC_ASSERT(offsetof(StringArrayArg, value) == sizeof(void *), "StringArrayArg layout");
 
+/* ---- Dates, time spans and decimals ------------------------------------------------------- */
+
+/* A DateTime or DateTimeOffset. ticks: bits 0 to 61 count 100 ns since 0001-01-01 00:00:00,
+ * bits 62 and 63 hold the DateTime's kind (0 unspecified, 1 UTC, 2 and 3 local). offset_ticks:
+ * the UTC offset in ticks, for a DateTimeOffset and for a local DateTime handed to Python. */
+typedef struct NetDateTime {
+    uint64_t ticks;
+    int64_t offset_ticks;
+} NetDateTime;
+
+/* A Decimal in the word order of decimal.GetBits: a 96-bit magnitude, then flags with the scale
+ * (0 to 28) in bits 16 to 23 and the sign in bit 31, every other bit 0. */
+typedef struct NetDecimal {
+    uint32_t lo;
+    uint32_t mid;
+    uint32_t hi;
+    uint32_t flags;
+} NetDecimal;
+
+KALVERO_STATIC_ASSERT(offsetof(NetDateTime, offset_ticks) == 8, "NetDateTime layout");
+KALVERO_STATIC_ASSERT(sizeof(NetDateTime) == 16, "NetDateTime layout");
+KALVERO_STATIC_ASSERT(offsetof(NetDecimal, mid) == 4, "NetDecimal layout");
+KALVERO_STATIC_ASSERT(offsetof(NetDecimal, hi) == 8, "NetDecimal layout");
+KALVERO_STATIC_ASSERT(offsetof(NetDecimal, flags) == 12, "NetDecimal layout");
+KALVERO_STATIC_ASSERT(sizeof(NetDecimal) == 16, "NetDecimal layout");
+
 /* ---- Texts and Python objects as the .NET side sees them ------------------------------------ */
 
 /* A UTF-16 code unit. */
