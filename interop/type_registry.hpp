@@ -84,8 +84,7 @@ public:
         Type *cached = nullptr;
         if (look_up(lock_handle_, by_id_handle_, type_id, cached))
             return cached;
-        bool answered = false;
-        Type *type = ask(handle, ask_name, answered);
+        Type *type = ask(handle, ask_name);
         if (type != nullptr)
             store(lock_handle_, by_id_handle_, type_id, type);
         return type;
@@ -97,12 +96,9 @@ public:
         Type *cached = nullptr;
         if (look_up(lock_ref_, by_id_ref_, typed.type_id, cached))
             return cached;
-        bool answered = false;
-        Type *type = ask(typed.handle, ask_name, answered);
-        // Only a name proves that no type is registered: a failed question (no name) is asked
-        // again next time instead of standing for the id for the rest of the process.
-        if (answered)
-            store(lock_ref_, by_id_ref_, typed.type_id, type);
+        // A null name counts as a name that is not registered: remembered like any other miss.
+        Type *type = ask(typed.handle, ask_name);
+        store(lock_ref_, by_id_ref_, typed.type_id, type);
         return type;
     }
 
@@ -110,10 +106,9 @@ private:
     using IdMap = std::unordered_map<clr_type_id, Type *, Fnv1aHash>;
 
     template <class AskName>
-    Type *ask(clr_handle handle, AskName &ask_name, bool &answered) noexcept
+    Type *ask(clr_handle handle, AskName &ask_name) noexcept
     {
         auto name = ask_name(handle);
-        answered = static_cast<bool>(name);
         Type *type = name ? find(name->text) : nullptr;
         name = {};
         return type;
