@@ -18,6 +18,7 @@
 #include "api/generated_table.hpp"
 #include "host/interop_contract.h"
 #include "interop/casts.hpp"
+#include "interop/clr_call.hpp"
 #include "interop/converters.hpp"
 #include "interop/sibling_contract.h"
 #include "interop/sibling_services.hpp"
@@ -135,7 +136,7 @@ template <class Kind>
 PyObject *get_property(typename Kind::Getter getter, PyObject *self, const char *method) noexcept
 {
     typename Kind::Native value = Kind::get(getter, handle_of(self));
-    if (PyErr_Occurred() != nullptr) {
+    if (clr_error_pending()) {
         Kind::discard(value);
         return nullptr;
     }
@@ -152,7 +153,7 @@ int set_property(typename Kind::Setter setter, PyObject *self, PyObject *value, 
     if (!Kind::convert(value, &input))
         return -1;
     Kind::set(setter, handle_of(self), input);
-    return PyErr_Occurred() != nullptr ? -1 : 0;
+    return clr_error_pending() ? -1 : 0;
 }
 
 // ---- Slots and static methods -----------------------------------------------------------------

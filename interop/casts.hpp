@@ -5,6 +5,7 @@
 #include <Python.h>
 
 #include "host/interop_contract.h"
+#include "interop/clr_call.hpp"
 
 namespace kalvero {
 
@@ -14,7 +15,7 @@ PyObject *make_cast_result(int32_t code, PyObject *value) noexcept;
 // The cast result of a .NET cast's code and out handle (which is consumed): NULL with a pending
 // error whatever the code, SystemError for a failure code without one, else the result of the code
 // with the handle wrapped as `type` (None for 0) when something was converted.
-PyObject *cast_outcome(const char *method, PyTypeObject *type, int32_t code, clr_handle out) noexcept;
+PyObject *cast_outcome(const char *method, PyTypeObject *type, ClrOutcome<int32_t> code, clr_handle out) noexcept;
 
 // _cast_to / _cast_as after the readiness check: obj as a HandleArg, the .NET cast, the out handle
 // wrapped as `type`. `call` names the .NET method in a failure without an error.

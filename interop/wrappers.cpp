@@ -2,9 +2,12 @@
 
 #include <structmember.h>
 
+#include <utility>
+
 #include "host/exchange_host.hpp"
 #include "host/object_host.hpp"
 #include "interop/class_markers.hpp"
+#include "interop/clr_call.hpp"
 #include "interop/interned_names.hpp"
 #include "interop/sibling_services.hpp"
 #include "interop/type_registry.hpp"
@@ -54,12 +57,29 @@ bool wrapper_kind_of(PyObject *object, int32_t *kind) noexcept
     return read_clr_host_marker(object, kind) && has_wrapper_layout(Py_TYPE(object));
 }
 
+// Releasing reports nothing: an error pending before stays, and one raised by the release goes to
+// the unraisable hook.
+void release_through(ExchangeHost_FreeInstance free_instance, clr_handle handle)
+{
+    if (handle == 0)
+        return;
+    if (!clr_error_pending()) {
+        if (clr_call(free_instance, handle).failed)
+            PyErr_WriteUnraisable(nullptr);
+        return;
+    }
+    PyObject *type, *value, *traceback;
+    PyErr_Fetch(&type, &value, &traceback);
+    if (clr_call(free_instance, handle).failed)
+        PyErr_WriteUnraisable(nullptr);
+    PyErr_Restore(type, value, traceback);
+}
+
 }  // namespace
 
-void release_handle(clr_handle handle) noexcept
+void release_handle(clr_handle handle)
 {
-    if (handle != 0)
-        exchange_call::FreeInstance(handle);
+    release_through(exchange_host_table.FreeInstance, handle);
 }
 
 PyObject *raise_silent_failure(const char *call) noexcept
@@ -87,7 +107,7 @@ PyObject *wrap_typed_handle(const TypedHandle *typed, PyTypeObject *requested) n
         Py_RETURN_NONE;
     PyTypeObject *registered = find_type_by_ref(typed);
     // Asking .NET for the type's name can fail; the handle is ours to release then.
-    if (PyErr_Occurred() != nullptr) {
+    if (clr_error_pending()) {
         release_handle(typed->handle);
         return nullptr;
     }
@@ -148,21 +168,14 @@ int convert_to_object_handle(PyObject *object, void *handle) noexcept
 
 void wrapper_dealloc(PyObject *self) noexcept
 {
-    auto *wrapper = reinterpret_cast<WrapperObject *>(self);
-    if (wrapper->handle != 0) {
-        exchange_call::FreeInstance(wrapper->handle);
-        wrapper->handle = 0;
-    }
+    release_through(exchange_host_table.FreeInstance, std::exchange(reinterpret_cast<WrapperObject *>(self)->handle, 0));
     Py_TYPE(self)->tp_free(self);
 }
 
 void struct_wrapper_dealloc(PyObject *self) noexcept
 {
-    auto *wrapper = reinterpret_cast<WrapperObject *>(self);
-    if (wrapper->handle != 0) {
-        exchange_call::FreeInstanceOfStc(wrapper->handle);
-        wrapper->handle = 0;
-    }
+    release_through(exchange_host_table.FreeInstanceOfStc,
+                    std::exchange(reinterpret_cast<WrapperObject *>(self)->handle, 0));
     Py_TYPE(self)->tp_free(self);
 }
 
@@ -175,35 +188,36 @@ PyObject *wrapper_richcompare(PyObject *self, PyObject *other, int op) noexcept
     HandleArg arg = {0, 0};
     if (!convert_to_handle_or_none(other, &arg))
         Py_RETURN_NOTIMPLEMENTED;
-    const uint8_t equal = object_call::IsEqualsOfObj(handle_of(self), &arg);
-    if (PyErr_Occurred() != nullptr)
+    const auto equal = clr_call(object_host_table.IsEqualsOfObj, handle_of(self), &arg);
+    if (equal.failed)
         return nullptr;
-    return PyBool_FromLong(op == Py_EQ ? equal == 1 : equal == 0);
+    return PyBool_FromLong(op == Py_EQ ? equal.value == 1 : equal.value == 0);
 }
 
 Py_hash_t wrapper_hash(PyObject *self) noexcept
 {
-    const int32_t hash = object_call::GetHashOfObj(handle_of(self));
-    if (PyErr_Occurred() != nullptr)
+    const auto hash = clr_call(object_host_table.GetHashOfObj, handle_of(self));
+    if (hash.failed)
         return -1;
-    return hash == -1 ? -2 : hash;
+    return hash.value == -1 ? -2 : hash.value;
 }
 
 PyObject *api_object_repr(PyObject *self) noexcept
 {
     PyObject *type = nullptr, *value = nullptr, *traceback = nullptr;
-    const bool pending = PyErr_Occurred() != nullptr;
+    const bool pending = clr_error_pending();
     if (pending)
         PyErr_Fetch(&type, &value, &traceback);
 
     py_object text = nullptr;
     PyObject *result = nullptr;
-    if (object_call::ToStringOfObj(handle_of(self), &text) == 1 && text != nullptr && PyErr_Occurred() == nullptr) {
+    const auto stored = clr_call(object_host_table.ToStringOfObj, handle_of(self), &text);
+    if (stored.value == 1 && text != nullptr && !stored.failed) {
         result = text;
     } else {
         // A text stored with a failure is still ours to release.
         Py_XDECREF(text);
-        if (PyErr_Occurred() == nullptr)
+        if (!stored.failed)
             result = PyUnicode_FromFormat("<%s object at %p>", Py_TYPE(self)->tp_name, self);
     }
 
@@ -224,14 +238,8 @@ int wrapper_init_unavailable(PyObject *, PyObject *, PyObject *) noexcept
 PyObject *wrapper_get_type(PyObject *self, PyObject *) noexcept
 {
     clr_handle type = 0;
-    const int32_t rc = object_call::GetObjType(handle_of(self), &type);
-    if (PyErr_Occurred() != nullptr) {
-        release_handle(type);
-        return nullptr;
-    }
-    if (rc == 0)
-        return raise_silent_failure("GetObjType");
-    return sibling_services.type_wrapper(type);
+    const auto rc = clr_call(object_host_table.GetObjType, handle_of(self), &type);
+    return handed_over("GetObjType", rc, type, sibling_services.type_wrapper);
 }
 
 }  // namespace kalvero

@@ -5,6 +5,7 @@
 #include <Python.h>
 
 #include "host/interop_contract.h"
+#include "interop/clr_call.hpp"
 #include "interop/wrapper_object.hpp"
 
 namespace kalvero {
@@ -13,8 +14,8 @@ namespace kalvero {
 PyObject *wrap_handle_as_type(clr_handle handle, PyTypeObject *type) noexcept;
 PyObject *wrap_typed_handle(const TypedHandle *typed, PyTypeObject *requested) noexcept;
 
-// Releases a handle that no wrapper will own.
-void release_handle(clr_handle handle) noexcept;
+// Releases a handle that no wrapper will own, leaving the Python error state as it was.
+void release_handle(clr_handle handle);
 
 // True with kind 0 or 1 when the object's type releases handles as this module's wrappers do.
 bool get_wrapper_kind(PyObject *object, int32_t *kind) noexcept;
@@ -36,5 +37,17 @@ PyObject *wrapper_get_type(PyObject *self, PyObject *unused) noexcept;
 
 // A .NET call that reported failure without raising: never read as a success.
 PyObject *raise_silent_failure(const char *call) noexcept;
+
+// What `wrap` makes of the handle a .NET call handed over (the handle passes to it); a call that
+// failed, by a pending error or by a 0 code, releases the handle instead.
+template <class Wrap>
+PyObject *handed_over(const char *method, ClrOutcome<int32_t> outcome, clr_handle handle, Wrap wrap)
+{
+    if (outcome.failed || outcome.value == 0) {
+        release_handle(handle);
+        return outcome.failed ? nullptr : raise_silent_failure(method);
+    }
+    return wrap(handle);
+}
 
 }  // namespace kalvero

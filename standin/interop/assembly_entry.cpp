@@ -22,9 +22,13 @@ bool throw_if_requested(const char *type, const char *method)
     return true;
 }
 
-bool answer_if_requested(const char *type, const char *method, long long *value)
+namespace {
+
+// The VALUE of type::method=VALUE in the comma list of `variable`, logged as `event`.
+bool requested_answer(const char *variable, const char *event, const char *type, const char *method,
+                      long long *value)
 {
-    const auto setting = setting_text("KALVERO_STANDIN_ANSWER");
+    const auto setting = setting_text(variable);
     if (!setting)
         return false;
     const std::string key = method_key(type, method) + "=";
@@ -38,13 +42,25 @@ bool answer_if_requested(const char *type, const char *method, long long *value)
             const long long answer = std::strtoll(number.c_str(), &end, 0);
             if (number.empty() || *end != '\0')
                 return false;
-            log_event("interop", "answer", {{"method", method_key(type, method)}, {"value", number}});
+            log_event("interop", event, {{"method", method_key(type, method)}, {"value", number}});
             *value = answer;
             return true;
         }
         rest = comma == std::string_view::npos ? std::string_view() : rest.substr(comma + 1);
     }
     return false;
+}
+
+}  // namespace
+
+bool answer_if_requested(const char *type, const char *method, long long *value)
+{
+    return requested_answer("KALVERO_STANDIN_ANSWER", "answer", type, method, value);
+}
+
+bool answer_after_if_requested(const char *type, const char *method, long long *value)
+{
+    return requested_answer("KALVERO_STANDIN_ANSWER_AFTER", "answer_after", type, method, value);
 }
 
 void raise_internal_failure(const char *type, const char *method)

@@ -139,6 +139,42 @@ class Wrappers(unittest.TestCase):
         self.assertIn("Method 'SqLength' not found", text)
         self.assertEqual([e[2] for e in child.events("interop", "FreeInstance")], [{"handle": handle, "result": "ok"}])
 
+    def test_releasing_a_handle_keeps_the_error_state(self):
+        # FreeInstance raises: the release reports to the unraisable hook and nothing else, while an
+        # error pending before (tp_new's) is the one that stays. The handles stay alive in .NET.
+        child = run_python("""
+            import gc, sys, kalvero, _fixture_wrappers as fx, support
+            from kalvero import _kalvero
+            seen = []
+            if sys.version_info >= (3, 8):
+                sys.unraisablehook = lambda u: seen.append(type(u.exc_value).__name__)
+            p = kalvero.PdfConverterOptions()
+            del p
+            print("after del")
+            [kalvero.PdfConverterOptions()].clear()
+            print("after clear")
+            cycle = [kalvero.PdfConverterOptions()]
+            cycle.append(cycle)
+            del cycle
+            gc.collect()
+            print("after collect")
+            handle = support.control().standin_control_new_object(b"System.Collections.ArrayList", 1000)
+            try:
+                fx.wrap(handle, _kalvero._tamrix._interop._ArrListWrapper)
+            except TypeError as error:
+                print("tp_new's", type(error).__name__)
+            print(seen)
+        """, check_handles=False, KALVERO_STANDIN_THROW="Kalvero.Tamrix.Interop.ExchangeHost::FreeInstance",
+             KALVERO_STANDIN_HIDE="Kalvero.Tamrix.Interop.KaApiArrayList::SqLength")
+        self.assertEqual(child.returncode, 0, child.stderr)
+        lines = child.stdout.splitlines()
+        self.assertEqual(lines[:4], ["after del", "after clear", "after collect", "tp_new's TypeError"])
+        if sys.version_info >= (3, 8):
+            self.assertEqual(lines[4], str(["RuntimeError"] * 4))
+        else:
+            self.assertEqual(child.stderr.count("Failure requested for Kalvero.Tamrix.Interop.ExchangeHost::FreeInstance"),
+                             4, child.stderr)
+
     def test_handle_converters_read_only_real_wrappers(self):
         class Marked:
             _kalvero_clr_host = None
