@@ -8,6 +8,7 @@
 #include "interop/pyref.hpp"
 #include "interop/setup_errors.hpp"
 #include "interop/sibling_services.hpp"
+#include "interop/wrappers.hpp"
 
 namespace kalvero {
 
@@ -244,6 +245,8 @@ int import_sibling_capsules() noexcept
     PyRef ostrix = PyRef::steal(import_dependency("_kalvero", "kalvero.ostrix", kOstrixReference));
     if (!ostrix)
         return -1;
+    // Its Enum and Type derive from Object.
+    add_sibling_wrapper_class(ostrix.get(), "Object");
     void *const *object = import_capsule_table(KALVERO_CAPSULE_OBJECT);
     if (object == nullptr)
         return -1;

@@ -1,7 +1,5 @@
 #include "interop/wrappers.hpp"
 
-#include <structmember.h>
-
 #include <utility>
 
 #include "host/exchange_host.hpp"
@@ -16,45 +14,43 @@ namespace kalvero {
 
 namespace {
 
-constexpr Py_ssize_t kHandleOffset = offsetof(WrapperObject, handle);
-constexpr Py_ssize_t kHandleEnd = kHandleOffset + Py_ssize_t{sizeof(clr_handle)};
+// The wrapper types of other modules, known to have the wrapper layout; written during the import.
+// A routine that releases handles as wrapper_dealloc does stands for the types that use it (the
+// wrapper types of another copy of this code); a sibling's published wrapper class for itself and
+// its subtypes, whose kind is their marker's.
+struct ForeignWrapperDealloc {
+    destructor dealloc;
+    int32_t kind;
+};
+constexpr int kMaxForeign = 4;
+ForeignWrapperDealloc foreign_deallocs[kMaxForeign];
+int foreign_dealloc_count = 0;
+PyTypeObject *foreign_bases[kMaxForeign];
+int foreign_base_count = 0;
 
-bool overlaps_handle(Py_ssize_t offset) noexcept
-{
-    return offset + Py_ssize_t{sizeof(void *)} > kHandleOffset && offset < kHandleEnd;
-}
-
-// A marked class is read at the wrapper layout only when that layout is really there: a plain
-// Python class that merely carries the marker keeps its dictionary, its weak references or a slot
-// where the handle would be read.
-bool has_wrapper_layout(PyTypeObject *type) noexcept
-{
-    if (type->tp_basicsize < kHandleEnd || type->tp_itemsize != 0)
-        return false;
-    Py_ssize_t dict_offset = type->tp_dictoffset;
-#ifdef Py_TPFLAGS_MANAGED_DICT
-    if ((type->tp_flags & Py_TPFLAGS_MANAGED_DICT) != 0)
-        dict_offset = 0;  // kept before the object header
-#endif
-    if (dict_offset < 0)
-        dict_offset += type->tp_basicsize;
-    if ((dict_offset > 0 && overlaps_handle(dict_offset)) ||
-        (type->tp_weaklistoffset > 0 && overlaps_handle(type->tp_weaklistoffset)))
-        return false;
-    PyObject *mro = type->tp_mro;
-    for (Py_ssize_t i = 0; mro != nullptr && i < PyTuple_GET_SIZE(mro); ++i) {
-        const auto *base = reinterpret_cast<PyTypeObject *>(PyTuple_GET_ITEM(mro, i));
-        for (const PyMemberDef *member = base->tp_members; member != nullptr && member->name != nullptr; ++member)
-            if (overlaps_handle(member->offset))
-                return false;
-    }
-    return true;
-}
-
-// The marker kind of a class whose instances can be read at the wrapper layout.
+// Only types known to have the layout are read at it: a class that merely carries the marker (a
+// marked dict or float subclass) keeps other data where the handle would be.
 bool wrapper_kind_of(PyObject *object, int32_t *kind) noexcept
 {
-    return read_clr_host_marker(object, kind) && has_wrapper_layout(Py_TYPE(object));
+    const destructor dealloc = Py_TYPE(object)->tp_dealloc;
+    if (dealloc == wrapper_dealloc) {
+        *kind = HANDLE_KIND_OBJECT;
+        return true;
+    }
+    if (dealloc == struct_wrapper_dealloc) {
+        *kind = HANDLE_KIND_VALUE;
+        return true;
+    }
+    for (int i = 0; i < foreign_dealloc_count; ++i) {
+        if (dealloc == foreign_deallocs[i].dealloc) {
+            *kind = foreign_deallocs[i].kind;
+            return true;
+        }
+    }
+    for (int i = 0; i < foreign_base_count; ++i)
+        if (PyType_IsSubtype(Py_TYPE(object), foreign_bases[i]))
+            return read_clr_host_marker(object, kind);
+    return false;
 }
 
 // Releasing reports nothing: an error pending before stays, and one raised by the release goes to
@@ -128,6 +124,42 @@ bool get_wrapper_kind(PyObject *object, int32_t *kind) noexcept
         return true;
     }
     return false;
+}
+
+void add_foreign_wrapper_dealloc(destructor dealloc, int32_t kind) noexcept
+{
+    for (int i = 0; i < foreign_dealloc_count; ++i)
+        if (foreign_deallocs[i].dealloc == dealloc)
+            return;
+    if (foreign_dealloc_count < kMaxForeign)
+        foreign_deallocs[foreign_dealloc_count++] = {dealloc, kind};
+}
+
+void add_sibling_wrapper_class(PyObject *module, const char *name) noexcept
+{
+    PyObject *found = PyObject_GetAttrString(module, name);
+    if (found == nullptr) {
+        PyErr_Clear();
+        return;
+    }
+    // Kept for the life of the process. A sibling's wrapper classes are static types that carry
+    // the marker in their own dictionary; anything else is not taken for one.
+    auto *type = reinterpret_cast<PyTypeObject *>(found);
+    int32_t kind;
+    if (!PyType_Check(found) || (type->tp_flags & Py_TPFLAGS_HEAPTYPE) != 0 || !type_clr_host_marker(type, &kind)) {
+        Py_DECREF(found);
+        return;
+    }
+    for (int i = 0; i < foreign_base_count; ++i) {
+        if (foreign_bases[i] == type) {
+            Py_DECREF(found);
+            return;
+        }
+    }
+    if (foreign_base_count < kMaxForeign)
+        foreign_bases[foreign_base_count++] = type;
+    else
+        Py_DECREF(found);
 }
 
 bool is_instance_of_type(PyObject *object, PyTypeObject *type) noexcept

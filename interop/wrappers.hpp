@@ -21,6 +21,14 @@ void release_handle(clr_handle handle);
 bool get_wrapper_kind(PyObject *object, int32_t *kind) noexcept;
 bool is_instance_of_type(PyObject *object, PyTypeObject *type) noexcept;
 
+// The handle converters read an object at the wrapper layout only when its type is known to have
+// it: this code's wrapper types (by their dealloc), and those made known here during the import.
+// A dealloc of another copy of this code, for the types that release their handles through it:
+void add_foreign_wrapper_dealloc(destructor dealloc, int32_t kind) noexcept;
+// A sibling's wrapper class, the attribute `name` of its module, with its subtypes; nothing when the
+// module has no such static class carrying the marker.
+void add_sibling_wrapper_class(PyObject *module, const char *name) noexcept;
+
 // "O&" converters that never raise: 0 tells the caller that the object is no (suitable) wrapper.
 int convert_to_handle_or_none(PyObject *object, void *handle_arg) noexcept;  // HandleArg
 int convert_to_handle(PyObject *object, void *handle_arg) noexcept;          // HandleArg

@@ -22,13 +22,9 @@ bool throw_if_requested(const char *type, const char *method)
     return true;
 }
 
-namespace {
-
-// The VALUE of type::method=VALUE in the comma list of `variable`, logged as `event`.
-bool requested_answer(const char *variable, const char *event, const char *type, const char *method,
-                      long long *value)
+bool answer_if_requested(const char *type, const char *method, long long *value, bool *after_work)
 {
-    const auto setting = setting_text(variable);
+    const auto setting = setting_text("KALVERO_STANDIN_ANSWER");
     if (!setting)
         return false;
     const std::string key = method_key(type, method) + "=";
@@ -37,30 +33,22 @@ bool requested_answer(const char *variable, const char *event, const char *type,
         const std::size_t comma = rest.find(',');
         const std::string_view entry = rest.substr(0, comma);
         if (entry.substr(0, key.size()) == key) {
-            const std::string number(entry.substr(key.size()));
+            std::string number(entry.substr(key.size()));
+            *after_work = number.rfind("after:", 0) == 0;
+            if (*after_work)
+                number.erase(0, 6);
             char *end = nullptr;
             const long long answer = std::strtoll(number.c_str(), &end, 0);
             if (number.empty() || *end != '\0')
                 return false;
-            log_event("interop", event, {{"method", method_key(type, method)}, {"value", number}});
+            log_event("interop", *after_work ? "answer_after" : "answer",
+                      {{"method", method_key(type, method)}, {"value", number}});
             *value = answer;
             return true;
         }
         rest = comma == std::string_view::npos ? std::string_view() : rest.substr(comma + 1);
     }
     return false;
-}
-
-}  // namespace
-
-bool answer_if_requested(const char *type, const char *method, long long *value)
-{
-    return requested_answer("KALVERO_STANDIN_ANSWER", "answer", type, method, value);
-}
-
-bool answer_after_if_requested(const char *type, const char *method, long long *value)
-{
-    return requested_answer("KALVERO_STANDIN_ANSWER_AFTER", "answer_after", type, method, value);
 }
 
 void raise_internal_failure(const char *type, const char *method)

@@ -37,12 +37,10 @@ std::span<const DotnetClass *const> dotnet_classes();
 bool throw_if_requested(const char *type, const char *method);
 
 // True when KALVERO_STANDIN_ANSWER lists type::method=VALUE: the method then answers VALUE and
-// does nothing else, raising nothing (a failure code without an error, say).
-bool answer_if_requested(const char *type, const char *method, long long *value);
-// True when KALVERO_STANDIN_ANSWER_AFTER lists type::method=VALUE: the method does its work (its
-// out values written) and then answers VALUE in place of its own result (a failure code that
-// comes with a handle, say).
-bool answer_after_if_requested(const char *type, const char *method, long long *value);
+// does nothing else, raising nothing (a failure code without an error, say). For
+// type::method=after:VALUE, *after_work is set: the method does its work first (its out values
+// written) and then answers VALUE in place of its own result (a failure code with a handle, say).
+bool answer_if_requested(const char *type, const char *method, long long *value, bool *after_work);
 
 // Raised when a method failed with a C++ exception (out of memory, as a rule).
 void raise_internal_failure(const char *type, const char *method);
@@ -58,19 +56,15 @@ struct MethodEntry<Type, Method, Impl> {
         try {
             if constexpr (std::is_integral_v<R>) {
                 long long answer;
-                if (answer_if_requested(Type.text, Method.text, &answer))
-                    return static_cast<R>(answer);
-            }
-            if (!throw_if_requested(Type.text, Method.text)) {
-                if constexpr (std::is_integral_v<R>) {
-                    long long answer;
-                    if (answer_after_if_requested(Type.text, Method.text, &answer)) {
+                bool after_work;
+                if (answer_if_requested(Type.text, Method.text, &answer, &after_work)) {
+                    if (after_work)
                         Impl(args...);
-                        return static_cast<R>(answer);
-                    }
+                    return static_cast<R>(answer);
                 }
-                return Impl(args...);
             }
+            if (!throw_if_requested(Type.text, Method.text))
+                return Impl(args...);
         } catch (...) {
             try {
                 raise_internal_failure(Type.text, Method.text);

@@ -138,10 +138,10 @@ class Casts(unittest.TestCase):
                     print(call())
                 except SystemError as error:
                     print(error)
-        """, KALVERO_STANDIN_ANSWER_AFTER="Kalvero.Tamrix.Interop.KaApiArrayList::btp_ReInterpretObj=0,"
-                                          "Kalvero.Tamrix.Interop.KaApiStream::btp_TypeOf=0,"
-                                          "Kalvero.Tamrix.Interop.ObjectHost::GetObjType=0,"
-                                          "Kalvero.Tamrix.Interop.KaApiCntList::btp_CastTo=-1")
+        """, KALVERO_STANDIN_ANSWER="Kalvero.Tamrix.Interop.KaApiArrayList::btp_ReInterpretObj=after:0,"
+                                    "Kalvero.Tamrix.Interop.KaApiStream::btp_TypeOf=after:0,"
+                                    "Kalvero.Tamrix.Interop.ObjectHost::GetObjType=after:0,"
+                                    "Kalvero.Tamrix.Interop.KaApiCntList::btp_CastTo=after:-1")
         self.assertEqual(child.returncode, 0, child.stderr)
         self.assertEqual(child.stdout.splitlines(), [
             f"{method} reported a failure without an error"
