@@ -86,6 +86,13 @@ PyObject *create_enumeration(const EnumDefinition &definition, std::span<PyMetho
         return nullptr;
     }
     Py_XSETREF(type, made);
+    // The functional call names the importing machinery as the module; members pickle by their
+    // type's module and name, and `import kalvero` publishes the types.
+    PyRef package = PyRef::steal(PyUnicode_FromString("kalvero"));
+    if (!package || PyObject_SetAttrString(type, "__module__", package.get()) < 0) {
+        Py_CLEAR(type);
+        return nullptr;
+    }
 
     auto *enum_type = reinterpret_cast<PyTypeObject *>(type);
     if (!set_clr_castable_marker(enum_type, Py_Ellipsis)) {
