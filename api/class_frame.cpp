@@ -26,7 +26,7 @@ int refuse_property_deletion(PyObject *self, const char *attribute) noexcept
     return -1;
 }
 
-int construct_instance(PyObject *self, PyObject *args, PyObject *kwargs, TmxCs_Constructor constructor) noexcept
+int construct_instance(PyObject *self, PyObject *args, PyObject *kwargs, TmxCs_Constructor constructor)
 {
     // Only arguments need the parser, which then words the refusal.
     static char *no_keywords[] = {nullptr};
@@ -42,7 +42,7 @@ int construct_instance(PyObject *self, PyObject *args, PyObject *kwargs, TmxCs_C
     return 0;
 }
 
-PyObject *class_cast_to(TmxCs_btp_CastTo cast_to, PyTypeObject *type, PyObject *object) noexcept
+PyObject *class_cast_to(TmxCs_btp_CastTo cast_to, PyTypeObject *type, PyObject *object)
 {
     HandleArg argument = {HANDLE_KIND_OBJECT, 0};
     if (!convert_to_handle_or_none(object, &argument))
@@ -52,7 +52,7 @@ PyObject *class_cast_to(TmxCs_btp_CastTo cast_to, PyTypeObject *type, PyObject *
     return cast_outcome("btp_CastTo", type, code, out);
 }
 
-PyObject *class_cast_as(TmxCs_btp_CastAs cast_as, PyTypeObject *type, PyObject *object) noexcept
+PyObject *class_cast_as(TmxCs_btp_CastAs cast_as, PyTypeObject *type, PyObject *object)
 {
     clr_handle handle = 0;
     if (!convert_to_object_handle(object, &handle))
@@ -62,7 +62,7 @@ PyObject *class_cast_as(TmxCs_btp_CastAs cast_as, PyTypeObject *type, PyObject *
     return cast_outcome("btp_CastAs", type, code, out);
 }
 
-PyObject *class_is_assignable(TmxCs_btp_IsAssignable is_assignable, PyObject *object) noexcept
+PyObject *class_is_assignable(TmxCs_btp_IsAssignable is_assignable, PyObject *object)
 {
     clr_handle handle = 0;
     if (!convert_to_object_handle(object, &handle))
@@ -75,7 +75,7 @@ PyObject *class_is_assignable(TmxCs_btp_IsAssignable is_assignable, PyObject *ob
 }
 
 int convert_assignable(TmxCs_btp_IsAssignable is_assignable, PyObject *object, clr_handle other,
-                       clr_handle *handle, const char *class_name) noexcept
+                       clr_handle *handle, const char *class_name)
 {
     const auto answer = clr_call(is_assignable, other);
     if (answer.failed)

@@ -39,7 +39,7 @@ PyObject *not_castable() noexcept
 }
 
 // The cast result of a .NET cast's code and value.
-PyObject *cast_outcome(const char *method, const EnumerationState &state, ClrOutcome<int32_t> code, int32_t value) noexcept
+PyObject *cast_outcome(const char *method, const EnumerationState &state, ClrOutcome<int32_t> code, int32_t value)
 {
     if (code.failed)
         return nullptr;
@@ -150,14 +150,14 @@ PyObject *enumeration_member(const EnumerationState &state, int32_t value) noexc
     return PyErr_Occurred() != nullptr ? nullptr : PyObject_CallFunctionObjArgs(state.type, number.get(), nullptr);
 }
 
-PyObject *enumeration_type_of(const EnumerationTable &table) noexcept
+PyObject *enumeration_type_of(const EnumerationTable &table)
 {
     clr_handle handle = 0;
     const auto code = clr_call(table.btp_TypeOf, &handle);
     return handed_over("btp_TypeOf", code, handle, sibling_services.type_wrapper);
 }
 
-PyObject *enumeration_cast_to(const EnumerationTable &table, const EnumerationState &state, PyObject *object) noexcept
+PyObject *enumeration_cast_to(const EnumerationTable &table, const EnumerationState &state, PyObject *object)
 {
     HandleArg argument = {HANDLE_KIND_OBJECT, 0};
     if (!convert_to_handle_or_none(object, &argument))
@@ -167,7 +167,7 @@ PyObject *enumeration_cast_to(const EnumerationTable &table, const EnumerationSt
     return cast_outcome("btp_CastTo", state, code, value);
 }
 
-PyObject *enumeration_cast_as(const EnumerationTable &table, const EnumerationState &state, PyObject *object) noexcept
+PyObject *enumeration_cast_as(const EnumerationTable &table, const EnumerationState &state, PyObject *object)
 {
     clr_handle handle = 0;
     if (!convert_to_object_handle(object, &handle))
@@ -177,7 +177,7 @@ PyObject *enumeration_cast_as(const EnumerationTable &table, const EnumerationSt
     return cast_outcome("btp_CastAs", state, code, value);
 }
 
-PyObject *enumeration_is_assignable(const EnumerationTable &table, PyObject *object) noexcept
+PyObject *enumeration_is_assignable(const EnumerationTable &table, PyObject *object)
 {
     clr_handle handle = 0;
     if (!convert_to_object_handle(object, &handle))
@@ -189,7 +189,7 @@ PyObject *enumeration_is_assignable(const EnumerationTable &table, PyObject *obj
     return PyBool_FromLong(code.value != 0);
 }
 
-PyObject *enumeration_reinterpret_obj(const EnumerationTable &table, const EnumerationState &state, PyObject *object) noexcept
+PyObject *enumeration_reinterpret_obj(const EnumerationTable &table, const EnumerationState &state, PyObject *object)
 {
     clr_handle handle = 0;
     if (!sibling_services.object_converter(object, &handle)) {
@@ -206,7 +206,7 @@ PyObject *enumeration_reinterpret_obj(const EnumerationTable &table, const Enume
     return enumeration_member(state, value);
 }
 
-PyObject *enumeration_as_uni_enum(const EnumerationTable &table, PyObject *member) noexcept
+PyObject *enumeration_as_uni_enum(const EnumerationTable &table, PyObject *member)
 {
     int32_t value = 0;
     if (!read_int32(member, &value))
@@ -216,7 +216,7 @@ PyObject *enumeration_as_uni_enum(const EnumerationTable &table, PyObject *membe
     return handed_over("btp_AsUniEnum", code, handle, sibling_services.enum_wrapper);
 }
 
-PyObject *enumeration_get_type(const EnumerationTable &table, PyObject *member) noexcept
+PyObject *enumeration_get_type(const EnumerationTable &table, PyObject *member)
 {
     int32_t value = 0;
     if (!read_int32(member, &value))

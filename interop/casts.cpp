@@ -11,7 +11,7 @@ PyObject *make_cast_result(int32_t code, PyObject *value) noexcept
     return sibling_services.cast_result_builder(code, value);
 }
 
-PyObject *cast_outcome(const char *method, PyTypeObject *type, ClrOutcome<int32_t> code, clr_handle out) noexcept
+PyObject *cast_outcome(const char *method, PyTypeObject *type, ClrOutcome<int32_t> code, clr_handle out)
 {
     if (code.failed || code.value == CLR_CAST_FAILED || code.value == CLR_CAST_NO) {
         release_handle(out);
@@ -27,7 +27,7 @@ PyObject *cast_outcome(const char *method, PyTypeObject *type, ClrOutcome<int32_
     return make_cast_result(code.value, value.get());
 }
 
-PyObject *cast_with(KaApi_btp_Cast cast, const char *call, PyTypeObject *type, PyObject *obj) noexcept
+PyObject *cast_with(KaApi_btp_Cast cast, const char *call, PyTypeObject *type, PyObject *obj)
 {
     HandleArg argument = {0, 0};
     if (!convert_to_handle_or_none(obj, &argument))
@@ -37,7 +37,7 @@ PyObject *cast_with(KaApi_btp_Cast cast, const char *call, PyTypeObject *type, P
     return cast_outcome(call, type, code, out);
 }
 
-PyObject *is_assignable_with(KaApi_btp_IsAssignable is_assignable, PyObject *obj) noexcept
+PyObject *is_assignable_with(KaApi_btp_IsAssignable is_assignable, PyObject *obj)
 {
     HandleArg argument = {0, 0};
     if (!convert_to_handle(obj, &argument))
@@ -49,7 +49,7 @@ PyObject *is_assignable_with(KaApi_btp_IsAssignable is_assignable, PyObject *obj
     return PyBool_FromLong(assignable.value != 0);
 }
 
-PyObject *reinterpret_with(KaApi_btp_ReInterpretObj reinterpret, PyTypeObject *type, PyObject *obj) noexcept
+PyObject *reinterpret_with(KaApi_btp_ReInterpretObj reinterpret, PyTypeObject *type, PyObject *obj)
 {
     clr_handle handle = 0;
     if (!sibling_services.object_converter(obj, &handle)) {
@@ -63,7 +63,7 @@ PyObject *reinterpret_with(KaApi_btp_ReInterpretObj reinterpret, PyTypeObject *t
     return handed_over("btp_ReInterpretObj", rc, out, [type](clr_handle made) { return wrap_handle_as_type(made, type); });
 }
 
-PyObject *type_of_with(KaApi_btp_TypeOf type_of) noexcept
+PyObject *type_of_with(KaApi_btp_TypeOf type_of)
 {
     clr_handle out = 0;
     const auto rc = clr_call(type_of, &out);

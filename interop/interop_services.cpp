@@ -29,7 +29,7 @@ int raise_type_error(const std::string &text) noexcept
 
 }  // namespace
 
-int start_interop_services(const char *assembly) noexcept
+int start_interop_services(const char *assembly)
 {
     const ClrHostRequest request = get_clr_host(false, u"kalvero", std::nullopt, std::nullopt);
     if (request.host == nullptr)

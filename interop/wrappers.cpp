@@ -84,7 +84,7 @@ PyObject *raise_silent_failure(const char *call) noexcept
     return nullptr;
 }
 
-PyObject *wrap_handle_as_type(clr_handle handle, PyTypeObject *type) noexcept
+PyObject *wrap_handle_as_type(clr_handle handle, PyTypeObject *type)
 {
     if (handle == 0)
         Py_RETURN_NONE;
@@ -97,7 +97,7 @@ PyObject *wrap_handle_as_type(clr_handle handle, PyTypeObject *type) noexcept
     return wrapper;
 }
 
-PyObject *wrap_typed_handle(const TypedHandle *typed, PyTypeObject *requested) noexcept
+PyObject *wrap_typed_handle(const TypedHandle *typed, PyTypeObject *requested)
 {
     if (typed->handle == 0)
         Py_RETURN_NONE;
@@ -198,20 +198,20 @@ int convert_to_object_handle(PyObject *object, void *handle) noexcept
     return 1;
 }
 
-void wrapper_dealloc(PyObject *self) noexcept
+void wrapper_dealloc(PyObject *self)
 {
     release_through(exchange_host_table.FreeInstance, std::exchange(reinterpret_cast<WrapperObject *>(self)->handle, 0));
     Py_TYPE(self)->tp_free(self);
 }
 
-void struct_wrapper_dealloc(PyObject *self) noexcept
+void struct_wrapper_dealloc(PyObject *self)
 {
     release_through(exchange_host_table.FreeInstanceOfStc,
                     std::exchange(reinterpret_cast<WrapperObject *>(self)->handle, 0));
     Py_TYPE(self)->tp_free(self);
 }
 
-PyObject *wrapper_richcompare(PyObject *self, PyObject *other, int op) noexcept
+PyObject *wrapper_richcompare(PyObject *self, PyObject *other, int op)
 {
     if (op != Py_EQ && op != Py_NE)
         Py_RETURN_NOTIMPLEMENTED;
@@ -226,7 +226,7 @@ PyObject *wrapper_richcompare(PyObject *self, PyObject *other, int op) noexcept
     return PyBool_FromLong(op == Py_EQ ? equal.value == 1 : equal.value == 0);
 }
 
-Py_hash_t wrapper_hash(PyObject *self) noexcept
+Py_hash_t wrapper_hash(PyObject *self)
 {
     const auto hash = clr_call(object_host_table.GetHashOfObj, handle_of(self));
     if (hash.failed)
@@ -234,7 +234,7 @@ Py_hash_t wrapper_hash(PyObject *self) noexcept
     return hash.value == -1 ? -2 : hash.value;
 }
 
-PyObject *api_object_repr(PyObject *self) noexcept
+PyObject *api_object_repr(PyObject *self)
 {
     PyObject *type = nullptr, *value = nullptr, *traceback = nullptr;
     const bool pending = clr_error_pending();
@@ -267,7 +267,7 @@ int wrapper_init_unavailable(PyObject *, PyObject *, PyObject *) noexcept
     return -1;
 }
 
-PyObject *wrapper_get_type(PyObject *self, PyObject *) noexcept
+PyObject *wrapper_get_type(PyObject *self, PyObject *)
 {
     clr_handle type = 0;
     const auto rc = clr_call(object_host_table.GetObjType, handle_of(self), &type);

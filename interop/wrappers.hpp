@@ -11,8 +11,8 @@
 namespace kalvero {
 
 // Each consumes the handle on every path: it ends in the new wrapper or is released.
-PyObject *wrap_handle_as_type(clr_handle handle, PyTypeObject *type) noexcept;
-PyObject *wrap_typed_handle(const TypedHandle *typed, PyTypeObject *requested) noexcept;
+PyObject *wrap_handle_as_type(clr_handle handle, PyTypeObject *type);
+PyObject *wrap_typed_handle(const TypedHandle *typed, PyTypeObject *requested);
 
 // Releases a handle that no wrapper will own, leaving the Python error state as it was.
 void release_handle(clr_handle handle);
@@ -35,13 +35,13 @@ int convert_to_handle(PyObject *object, void *handle_arg) noexcept;          // 
 int convert_to_object_handle(PyObject *object, void *handle) noexcept;       // clr_handle
 
 // The shared slots.
-void wrapper_dealloc(PyObject *self) noexcept;
-void struct_wrapper_dealloc(PyObject *self) noexcept;
-PyObject *wrapper_richcompare(PyObject *self, PyObject *other, int op) noexcept;
-Py_hash_t wrapper_hash(PyObject *self) noexcept;
-PyObject *api_object_repr(PyObject *self) noexcept;
+void wrapper_dealloc(PyObject *self);
+void struct_wrapper_dealloc(PyObject *self);
+PyObject *wrapper_richcompare(PyObject *self, PyObject *other, int op);
+Py_hash_t wrapper_hash(PyObject *self);
+PyObject *api_object_repr(PyObject *self);
 int wrapper_init_unavailable(PyObject *self, PyObject *args, PyObject *kwargs) noexcept;
-PyObject *wrapper_get_type(PyObject *self, PyObject *unused) noexcept;
+PyObject *wrapper_get_type(PyObject *self, PyObject *unused);
 
 // A .NET call that reported failure without raising: never read as a success.
 PyObject *raise_silent_failure(const char *call) noexcept;

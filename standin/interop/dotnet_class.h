@@ -3,6 +3,8 @@
 // exceptions from crossing into the caller.
 #pragma once
 
+#include <cxxabi.h>
+
 #include <algorithm>
 #include <cstddef>
 #include <span>
@@ -51,7 +53,9 @@ struct MethodEntry;
 template <DotnetName Type, DotnetName Method, typename R, typename... Args, R (*Impl)(Args...)>
 struct MethodEntry<Type, Method, Impl> {
     // A failed or refused call answers with a zero result (null, 0, false) and the error pending.
-    static R KALVERO_CLR_CALL call(Args... args) noexcept
+    // Not noexcept, and the forced unwind with which CPython ends a daemon thread at exit (while
+    // a callback runs Python code) passes on: both would turn it into std::terminate.
+    static R KALVERO_CLR_CALL call(Args... args)
     {
         try {
             if constexpr (std::is_integral_v<R>) {
@@ -65,6 +69,8 @@ struct MethodEntry<Type, Method, Impl> {
             }
             if (!throw_if_requested(Type.text, Method.text))
                 return Impl(args...);
+        } catch (const abi::__forced_unwind &) {
+            throw;
         } catch (...) {
             try {
                 raise_internal_failure(Type.text, Method.text);
