@@ -18,6 +18,7 @@
 #include "api/generated_table.hpp"
 #include "host/interop_contract.h"
 #include "interop/casts.hpp"
+#include "interop/clr_call.hpp"
 #include "interop/converters.hpp"
 #include "interop/sibling_contract.h"
 #include "interop/sibling_services.hpp"
@@ -39,10 +40,10 @@ struct NativeProperty {
     using Setter = SetterType;
     using Native = NativeType;
     using Input = NativeType;
-    static Native get(Getter getter, clr_handle self) noexcept { return getter(self); }
+    static Native get(Getter getter, clr_handle self) { return getter(self); }
     static void discard(Native &) noexcept {}
     static Input initial() noexcept { return Input{}; }
-    static void set(Setter setter, clr_handle self, Input &value) noexcept { setter(self, value); }
+    static void set(Setter setter, clr_handle self, Input &value) { setter(self, value); }
 };
 
 struct BoolProperty : NativeProperty<TmxCs_GetBool, TmxCs_SetBool, uint8_t> {
@@ -78,7 +79,7 @@ struct StringProperty {
     using Setter = TmxCs_SetString;
     using Native = py_object;
     using Input = StringView;
-    static Native get(Getter getter, clr_handle self) noexcept { return getter(self); }
+    static Native get(Getter getter, clr_handle self) { return getter(self); }
     static PyObject *to_python(py_object value, const char *method) noexcept
     {
         return value != nullptr ? value : raise_silent_failure(method);
@@ -86,7 +87,7 @@ struct StringProperty {
     static void discard(py_object &value) noexcept { Py_CLEAR(value); }
     static StringView initial() noexcept { return StringView{-1, 0, nullptr}; }
     static int convert(PyObject *object, StringView *view) noexcept { return convert_to_string_view(object, view); }
-    static void set(Setter setter, clr_handle self, StringView &view) noexcept { setter(self, &view); }
+    static void set(Setter setter, clr_handle self, StringView &view) { setter(self, &view); }
 };
 
 // The 8-byte colour of kalvero.lumbra, through its capsule's converter and maker.
@@ -95,7 +96,7 @@ struct ColorProperty {
     using Setter = TmxCs_SetColor;
     using Native = ColorValue;
     using Input = ColorValue;
-    static ColorValue get(Getter getter, clr_handle self) noexcept
+    static ColorValue get(Getter getter, clr_handle self)
     {
         ColorValue color = 0;
         getter(self, &color);
@@ -106,7 +107,7 @@ struct ColorProperty {
     static ColorValue initial() noexcept { return 0; }
     // Also refuses when the sibling's converter refused without an error.
     static int convert(PyObject *object, ColorValue *color) noexcept;
-    static void set(Setter setter, clr_handle self, ColorValue &color) noexcept { setter(self, &color); }
+    static void set(Setter setter, clr_handle self, ColorValue &color) { setter(self, &color); }
 };
 
 // A member of the declared enumeration, through its member builder and its converter.
@@ -118,11 +119,11 @@ struct EnumerationProperty : NativeProperty<TmxCs_GetInt32, TmxCs_SetInt32, int3
 
 // An object of the declared class, through its wrap (None for 0) and its converter (None allowed).
 // The registry is not asked: a derived .NET object reads back as the declared class.
-template <PyObject *(*Wrap)(clr_handle) noexcept, int (*Convert)(PyObject *, void *) noexcept>
+template <PyObject *(*Wrap)(clr_handle), int (*Convert)(PyObject *, void *)>
 struct ClassProperty : NativeProperty<TmxCs_GetObject, TmxCs_SetObject, clr_handle> {
-    static PyObject *to_python(clr_handle handle, const char *) noexcept { return Wrap(handle); }
-    static void discard(clr_handle &handle) noexcept { release_handle(handle); }
-    static int convert(PyObject *object, clr_handle *handle) noexcept { return Convert(object, handle); }
+    static PyObject *to_python(clr_handle handle, const char *) { return Wrap(handle); }
+    static void discard(clr_handle &handle) { release_handle(handle); }
+    static int convert(PyObject *object, clr_handle *handle) { return Convert(object, handle); }
 };
 
 // TypeError: properties cannot be deleted. Always -1.
@@ -132,10 +133,10 @@ int refuse_property_deletion(PyObject *self, const char *attribute) noexcept;
 
 // `method` names the .NET getter in a failure that .NET did not report.
 template <class Kind>
-PyObject *get_property(typename Kind::Getter getter, PyObject *self, const char *method) noexcept
+PyObject *get_property(typename Kind::Getter getter, PyObject *self, const char *method)
 {
     typename Kind::Native value = Kind::get(getter, handle_of(self));
-    if (PyErr_Occurred() != nullptr) {
+    if (clr_error_pending()) {
         Kind::discard(value);
         return nullptr;
     }
@@ -144,7 +145,7 @@ PyObject *get_property(typename Kind::Getter getter, PyObject *self, const char 
 
 // `attribute` names the property in the refusal of a deletion.
 template <class Kind>
-int set_property(typename Kind::Setter setter, PyObject *self, PyObject *value, const char *attribute) noexcept
+int set_property(typename Kind::Setter setter, PyObject *self, PyObject *value, const char *attribute)
 {
     if (value == nullptr)
         return refuse_property_deletion(self, attribute);
@@ -152,25 +153,25 @@ int set_property(typename Kind::Setter setter, PyObject *self, PyObject *value, 
     if (!Kind::convert(value, &input))
         return -1;
     Kind::set(setter, handle_of(self), input);
-    return PyErr_Occurred() != nullptr ? -1 : 0;
+    return clr_error_pending() ? -1 : 0;
 }
 
 // ---- Slots and static methods -----------------------------------------------------------------
 
 // tp_init of a class with a .NET constructor: no arguments at all. The object keeps its handle
 // until the new constructor succeeded; then the old one is released.
-int construct_instance(PyObject *self, PyObject *args, PyObject *kwargs, TmxCs_Constructor constructor) noexcept;
+int construct_instance(PyObject *self, PyObject *args, PyObject *kwargs, TmxCs_Constructor constructor);
 
 // The bodies of the cast methods, after the readiness check. Out handles start at 0 and are
 // released on every path that does not wrap them as `type`.
-PyObject *class_cast_to(TmxCs_btp_CastTo cast_to, PyTypeObject *type, PyObject *object) noexcept;
-PyObject *class_cast_as(TmxCs_btp_CastAs cast_as, PyTypeObject *type, PyObject *object) noexcept;
-PyObject *class_is_assignable(TmxCs_btp_IsAssignable is_assignable, PyObject *object) noexcept;
+PyObject *class_cast_to(TmxCs_btp_CastTo cast_to, PyTypeObject *type, PyObject *object);
+PyObject *class_cast_as(TmxCs_btp_CastAs cast_as, PyTypeObject *type, PyObject *object);
+PyObject *class_is_assignable(TmxCs_btp_IsAssignable is_assignable, PyObject *object);
 
 // A class's converter given the wrapper of another .NET class: accepted when .NET says it is
 // assignable. `class_name` is the class's bare name, for the refusal's text.
 int convert_assignable(TmxCs_btp_IsAssignable is_assignable, PyObject *object, clr_handle other,
-                       clr_handle *handle, const char *class_name) noexcept;
+                       clr_handle *handle, const char *class_name);
 // TypeError "can't build <class_name> value from '<type>'"; 0.
 int refuse_class_conversion(PyObject *object, const char *class_name) noexcept;
 
@@ -189,27 +190,27 @@ struct ClassFrame {
     {
         return not_ready() ? nullptr : PyType_GenericAlloc(type, 0);
     }
-    static PyObject *type_of() noexcept { return not_ready() ? nullptr : type_of_with(table.btp_TypeOf); }
-    static PyObject *cast_to(PyObject *object) noexcept
+    static PyObject *type_of() { return not_ready() ? nullptr : type_of_with(table.btp_TypeOf); }
+    static PyObject *cast_to(PyObject *object)
     {
         return not_ready() ? nullptr : class_cast_to(table.btp_CastTo, &Type, object);
     }
-    static PyObject *cast_as(PyObject *object) noexcept
+    static PyObject *cast_as(PyObject *object)
     {
         return not_ready() ? nullptr : class_cast_as(table.btp_CastAs, &Type, object);
     }
-    static PyObject *is_assignable(PyObject *object) noexcept
+    static PyObject *is_assignable(PyObject *object)
     {
         return not_ready() ? nullptr : class_is_assignable(table.btp_IsAssignable, object);
     }
-    static PyObject *reinterpret_obj(PyObject *object) noexcept
+    static PyObject *reinterpret_obj(PyObject *object)
     {
         return not_ready() ? nullptr : reinterpret_with(table.btp_ReInterpretObj, &Type, object);
     }
 
     // The "O&" converter: None, an instance of the class or of a class derived from it (readiness
     // not consulted), or another .NET wrapper that the class's .NET side accepts.
-    static int convert(PyObject *object, void *handle, const char *class_name) noexcept
+    static int convert(PyObject *object, void *handle, const char *class_name)
     {
         auto *out = static_cast<clr_handle *>(handle);
         if (object == Py_None) {
@@ -230,7 +231,7 @@ struct ClassFrame {
 
     // Takes over the handle: None for 0, else a new object through tp_new (readiness included), the
     // handle released when that fails.
-    static PyObject *wrap(clr_handle handle) noexcept { return wrap_handle_as_type(handle, &Type); }
+    static PyObject *wrap(clr_handle handle) { return wrap_handle_as_type(handle, &Type); }
 };
 
 // The readiness-checked members of a converter class, whose table ends in btp_TypeOf.
@@ -242,7 +243,7 @@ struct ConverterClassFrame {
     {
         return not_ready() ? nullptr : PyType_GenericAlloc(type, 0);
     }
-    static PyObject *type_of() noexcept { return not_ready() ? nullptr : type_of_with(table.btp_TypeOf); }
+    static PyObject *type_of() { return not_ready() ? nullptr : type_of_with(table.btp_TypeOf); }
 };
 
 }  // namespace kalvero

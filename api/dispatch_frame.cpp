@@ -77,7 +77,7 @@ PyObject *raise_refusals(std::span<RefusedTry> refused) noexcept
 
 PyObject *dispatch_overloads(const GeneratedReadiness &readiness, const GeneratedTableHead &table,
                              std::span<const ProcessOverload> overloads, std::span<RefusedTry> refused,
-                             PyObject *args, PyObject *kwargs) noexcept
+                             PyObject *args, PyObject *kwargs)
 {
     if (raise_if_not_ready(readiness))
         return nullptr;

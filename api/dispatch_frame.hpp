@@ -26,7 +26,7 @@
 
 namespace kalvero {
 
-using ArgumentConverter = int (*)(PyObject *object, void *record) noexcept;
+using ArgumentConverter = int (*)(PyObject *object, void *record);
 
 // Until the stream converter and the typed SlideText array are built: the first refuses every
 // object as the stream converter refuses a wrong one; the second gives null, and an overload that
@@ -84,7 +84,7 @@ struct OptionsArgument {
 struct NoResult {
     static bool refuses() noexcept { return false; }
     template <class Call>
-    static PyObject *finish(Call call) noexcept
+    static PyObject *finish(Call call)
     {
         call();
         if (PyErr_Occurred() != nullptr)
@@ -98,7 +98,7 @@ struct NoResult {
 struct SlideTextArrayResult {
     static bool refuses() noexcept;
     template <class Call>
-    static PyObject *finish(Call call) noexcept
+    static PyObject *finish(Call call)
     {
         const clr_handle handle = call();
         if (PyErr_Occurred() != nullptr) {
@@ -115,7 +115,7 @@ enum class Tried {
 };
 
 using ProcessAttempt = Tried (*)(const GeneratedTableHead &table, const char *const *keywords, PyObject *args,
-                                 PyObject *kwargs, PyObject **result) noexcept;
+                                 PyObject *kwargs, PyObject **result);
 
 struct ProcessOverload {
     const char *const *keywords;  // in argument order, null-terminated
@@ -133,7 +133,7 @@ class Overload {
 
     template <std::size_t... I>
     static bool parse(PyObject *args, PyObject *kwargs, const char *const *keywords, Records &records,
-                      std::index_sequence<I...>) noexcept
+                      std::index_sequence<I...>)
     {
         // The parser reads the keyword list only; its older declarations lack the const.
         auto arguments = std::tuple_cat(
@@ -143,14 +143,14 @@ class Overload {
     }
 
     template <std::size_t... I>
-    static auto call(const Table &table, const Records &records, std::index_sequence<I...>) noexcept
+    static auto call(const Table &table, const Records &records, std::index_sequence<I...>)
     {
         return (table.*Delegate)(Kinds::pass(std::get<I>(records))...);
     }
 
 public:
     static Tried attempt(const GeneratedTableHead &head, const char *const *keywords, PyObject *args,
-                         PyObject *kwargs, PyObject **result) noexcept
+                         PyObject *kwargs, PyObject **result)
     {
         Records records{Kinds::empty...};
         if (!parse(args, kwargs, keywords, records, Positions{}) || Result::refuses())
@@ -193,13 +193,13 @@ private:
 // The body of every `X_process`; `refused` has one slot per overload.
 PyObject *dispatch_overloads(const GeneratedReadiness &readiness, const GeneratedTableHead &table,
                              std::span<const ProcessOverload> overloads, std::span<RefusedTry> refused,
-                             PyObject *args, PyObject *kwargs) noexcept;
+                             PyObject *args, PyObject *kwargs);
 
 // `X_process`: `readiness` is the class's (asking it first binds the table), checked before
 // any argument is looked at; then the tries.
 template <std::size_t N>
 PyObject *dispatch_process(const GeneratedReadiness &readiness, const GeneratedTableHead &table,
-                           const ProcessOverload (&overloads)[N], PyObject *args, PyObject *kwargs) noexcept
+                           const ProcessOverload (&overloads)[N], PyObject *args, PyObject *kwargs)
 {
     std::array<RefusedTry, N> refused;
     return dispatch_overloads(readiness, table, overloads, refused, args, kwargs);

@@ -7,6 +7,7 @@
 
 #include "interop/casts.hpp"
 #include "interop/class_markers.hpp"
+#include "interop/clr_call.hpp"
 #include "interop/descriptors.hpp"
 #include "interop/interned_names.hpp"
 #include "interop/pyref.hpp"
@@ -38,29 +39,18 @@ PyObject *not_castable() noexcept
 }
 
 // The cast result of a .NET cast's code and value.
-PyObject *cast_outcome(const char *method, const EnumerationState &state, int32_t code, int32_t value) noexcept
+PyObject *cast_outcome(const char *method, const EnumerationState &state, ClrOutcome<int32_t> code, int32_t value)
 {
-    if (PyErr_Occurred() != nullptr)
+    if (code.failed)
         return nullptr;
-    if (code == CLR_CAST_FAILED)
+    if (code.value == CLR_CAST_FAILED)
         return raise_silent_failure(method);
-    if (code == CLR_CAST_NO)
+    if (code.value == CLR_CAST_NO)
         return not_castable();
     PyRef member = PyRef::steal(enumeration_member(state, value));
     if (!member)
         return nullptr;
-    return make_cast_result(code, member.get());
-}
-
-// What a sibling's wrapper makes of a handle that .NET handed over; the handle passes to it.
-template <class Wrapper>
-PyObject *wrap_out_handle(const char *method, int32_t code, clr_handle handle, Wrapper wrapper) noexcept
-{
-    if (PyErr_Occurred() != nullptr || code == 0) {
-        release_handle(handle);
-        return PyErr_Occurred() != nullptr ? nullptr : raise_silent_failure(method);
-    }
-    return wrapper(handle);
+    return make_cast_result(code.value, member.get());
 }
 
 }  // namespace
@@ -96,6 +86,13 @@ PyObject *create_enumeration(const EnumDefinition &definition, std::span<PyMetho
         return nullptr;
     }
     Py_XSETREF(type, made);
+    // The functional call names the importing machinery as the module; members pickle by their
+    // type's module and name, and `import kalvero` publishes the types.
+    PyRef package = PyRef::steal(PyUnicode_FromString("kalvero"));
+    if (!package || PyObject_SetAttrString(type, "__module__", package.get()) < 0) {
+        Py_CLEAR(type);
+        return nullptr;
+    }
 
     auto *enum_type = reinterpret_cast<PyTypeObject *>(type);
     if (!set_clr_castable_marker(enum_type, Py_Ellipsis)) {
@@ -153,46 +150,46 @@ PyObject *enumeration_member(const EnumerationState &state, int32_t value) noexc
     return PyErr_Occurred() != nullptr ? nullptr : PyObject_CallFunctionObjArgs(state.type, number.get(), nullptr);
 }
 
-PyObject *enumeration_type_of(const EnumerationTable &table) noexcept
+PyObject *enumeration_type_of(const EnumerationTable &table)
 {
     clr_handle handle = 0;
-    const int32_t code = table.btp_TypeOf(&handle);
-    return wrap_out_handle("btp_TypeOf", code, handle, sibling_services.type_wrapper);
+    const auto code = clr_call(table.btp_TypeOf, &handle);
+    return handed_over("btp_TypeOf", code, handle, sibling_services.type_wrapper);
 }
 
-PyObject *enumeration_cast_to(const EnumerationTable &table, const EnumerationState &state, PyObject *object) noexcept
+PyObject *enumeration_cast_to(const EnumerationTable &table, const EnumerationState &state, PyObject *object)
 {
     HandleArg argument = {HANDLE_KIND_OBJECT, 0};
     if (!convert_to_handle_or_none(object, &argument))
         return not_castable();
     int32_t value = 0;
-    const int32_t code = table.btp_CastTo(&argument, &value);
+    const auto code = clr_call(table.btp_CastTo, &argument, &value);
     return cast_outcome("btp_CastTo", state, code, value);
 }
 
-PyObject *enumeration_cast_as(const EnumerationTable &table, const EnumerationState &state, PyObject *object) noexcept
+PyObject *enumeration_cast_as(const EnumerationTable &table, const EnumerationState &state, PyObject *object)
 {
     clr_handle handle = 0;
     if (!convert_to_object_handle(object, &handle))
         return not_castable();
     int32_t value = 0;
-    const int32_t code = table.btp_CastAs(handle, &value);
+    const auto code = clr_call(table.btp_CastAs, handle, &value);
     return cast_outcome("btp_CastAs", state, code, value);
 }
 
-PyObject *enumeration_is_assignable(const EnumerationTable &table, PyObject *object) noexcept
+PyObject *enumeration_is_assignable(const EnumerationTable &table, PyObject *object)
 {
     clr_handle handle = 0;
     if (!convert_to_object_handle(object, &handle))
         Py_RETURN_FALSE;
-    const int32_t code = table.btp_IsAssignable(handle);
     // The answer is read without a test, but an answer with an error pending is no answer.
-    if (PyErr_Occurred() != nullptr)
+    const auto code = clr_call(table.btp_IsAssignable, handle);
+    if (code.failed)
         return nullptr;
-    return PyBool_FromLong(code != 0);
+    return PyBool_FromLong(code.value != 0);
 }
 
-PyObject *enumeration_reinterpret_obj(const EnumerationTable &table, const EnumerationState &state, PyObject *object) noexcept
+PyObject *enumeration_reinterpret_obj(const EnumerationTable &table, const EnumerationState &state, PyObject *object)
 {
     clr_handle handle = 0;
     if (!sibling_services.object_converter(object, &handle)) {
@@ -201,32 +198,32 @@ PyObject *enumeration_reinterpret_obj(const EnumerationTable &table, const Enume
         return nullptr;
     }
     int32_t value = 0;
-    const int32_t code = table.btp_ReInterpretObj(handle, &value);
-    if (PyErr_Occurred() != nullptr)
+    const auto code = clr_call(table.btp_ReInterpretObj, handle, &value);
+    if (code.failed)
         return nullptr;
-    if (code == 0)
+    if (code.value == 0)
         return raise_silent_failure("btp_ReInterpretObj");
     return enumeration_member(state, value);
 }
 
-PyObject *enumeration_as_uni_enum(const EnumerationTable &table, PyObject *member) noexcept
+PyObject *enumeration_as_uni_enum(const EnumerationTable &table, PyObject *member)
 {
     int32_t value = 0;
     if (!read_int32(member, &value))
         return nullptr;
     clr_handle handle = 0;
-    const int32_t code = table.btp_AsUniEnum(value, &handle);
-    return wrap_out_handle("btp_AsUniEnum", code, handle, sibling_services.enum_wrapper);
+    const auto code = clr_call(table.btp_AsUniEnum, value, &handle);
+    return handed_over("btp_AsUniEnum", code, handle, sibling_services.enum_wrapper);
 }
 
-PyObject *enumeration_get_type(const EnumerationTable &table, PyObject *member) noexcept
+PyObject *enumeration_get_type(const EnumerationTable &table, PyObject *member)
 {
     int32_t value = 0;
     if (!read_int32(member, &value))
         return nullptr;
     clr_handle handle = 0;
-    const int32_t code = table.btp_GetType(value, &handle);
-    return wrap_out_handle("btp_GetType", code, handle, sibling_services.type_wrapper);
+    const auto code = clr_call(table.btp_GetType, value, &handle);
+    return handed_over("btp_GetType", code, handle, sibling_services.type_wrapper);
 }
 
 }  // namespace kalvero

@@ -61,13 +61,13 @@ PyObject *create_enumeration(const EnumDefinition &definition, std::span<PyMetho
                              EnumerationState &state) noexcept;
 int convert_enumeration_value(const char *python_name, PyObject *type, PyObject *object, int32_t *value) noexcept;
 PyObject *enumeration_member(const EnumerationState &state, int32_t value) noexcept;
-PyObject *enumeration_type_of(const EnumerationTable &table) noexcept;
-PyObject *enumeration_cast_to(const EnumerationTable &table, const EnumerationState &state, PyObject *object) noexcept;
-PyObject *enumeration_cast_as(const EnumerationTable &table, const EnumerationState &state, PyObject *object) noexcept;
-PyObject *enumeration_is_assignable(const EnumerationTable &table, PyObject *object) noexcept;
-PyObject *enumeration_reinterpret_obj(const EnumerationTable &table, const EnumerationState &state, PyObject *object) noexcept;
-PyObject *enumeration_as_uni_enum(const EnumerationTable &table, PyObject *member) noexcept;
-PyObject *enumeration_get_type(const EnumerationTable &table, PyObject *member) noexcept;
+PyObject *enumeration_type_of(const EnumerationTable &table);
+PyObject *enumeration_cast_to(const EnumerationTable &table, const EnumerationState &state, PyObject *object);
+PyObject *enumeration_cast_as(const EnumerationTable &table, const EnumerationState &state, PyObject *object);
+PyObject *enumeration_is_assignable(const EnumerationTable &table, PyObject *object);
+PyObject *enumeration_reinterpret_obj(const EnumerationTable &table, const EnumerationState &state, PyObject *object);
+PyObject *enumeration_as_uni_enum(const EnumerationTable &table, PyObject *member);
+PyObject *enumeration_get_type(const EnumerationTable &table, PyObject *member);
 
 template <const EnumDefinition &Definition>
 class EnumerationFrame {
@@ -96,31 +96,31 @@ public:
     }
 
 private:
-    static PyObject *type_of(PyObject *, PyObject *) noexcept
+    static PyObject *type_of(PyObject *, PyObject *)
     {
         return not_ready() ? nullptr : enumeration_type_of(table);
     }
-    static PyObject *cast_to(PyObject *, PyObject *object) noexcept
+    static PyObject *cast_to(PyObject *, PyObject *object)
     {
         return not_ready() ? nullptr : enumeration_cast_to(table, state, object);
     }
-    static PyObject *reinterpret_obj(PyObject *, PyObject *object) noexcept
+    static PyObject *reinterpret_obj(PyObject *, PyObject *object)
     {
         return not_ready() ? nullptr : enumeration_reinterpret_obj(table, state, object);
     }
-    static PyObject *as_uni_enum(PyObject *self, PyObject *) noexcept
+    static PyObject *as_uni_enum(PyObject *self, PyObject *)
     {
         return not_ready() ? nullptr : enumeration_as_uni_enum(table, self);
     }
-    static PyObject *cast_as(PyObject *, PyObject *object) noexcept
+    static PyObject *cast_as(PyObject *, PyObject *object)
     {
         return not_ready() ? nullptr : enumeration_cast_as(table, state, object);
     }
-    static PyObject *is_assignable(PyObject *, PyObject *object) noexcept
+    static PyObject *is_assignable(PyObject *, PyObject *object)
     {
         return not_ready() ? nullptr : enumeration_is_assignable(table, object);
     }
-    static PyObject *get_type(PyObject *self, PyObject *) noexcept
+    static PyObject *get_type(PyObject *self, PyObject *)
     {
         return not_ready() ? nullptr : enumeration_get_type(table, self);
     }

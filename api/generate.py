@@ -289,11 +289,11 @@ def property_functions(cls):
     for attribute, net_name, kind, declared, read_only in cls["properties"]:
         frame_kind = property_kind(kind, declared)
         text.append(function(
-            "PyObject *{}_get_{}(PyObject *self, void *) noexcept".format(name, attribute),
+            "PyObject *{}_get_{}(PyObject *self, void *)".format(name, attribute),
             'return get_property<{}>(table.get_{}, self, "get_{}");'.format(frame_kind, net_name, net_name)))
         if not read_only:
             text.append(function(
-                "int {}_set_{}(PyObject *self, PyObject *value, void *) noexcept".format(name, attribute),
+                "int {}_set_{}(PyObject *self, PyObject *value, void *)".format(name, attribute),
                 'return set_property<{}>(table.set_{}, self, value, "{}");'.format(frame_kind, net_name, attribute)))
     return "".join(text)
 
@@ -333,13 +333,13 @@ def class_frame_part(cls):
              function("PyObject *{}_tp_new(PyTypeObject *type, PyObject *args, PyObject *kwargs) noexcept".format(name),
                       "return Frame::tp_new(type, args, kwargs);")]
     if cls["constructor"] is not None:
-        frame.append(function("int {}_tp_init(PyObject *self, PyObject *args, PyObject *kwargs) noexcept".format(name),
+        frame.append(function("int {}_tp_init(PyObject *self, PyObject *args, PyObject *kwargs)".format(name),
                               "return construct_instance(self, args, kwargs, table.{});".format(cls["constructor"])))
     frame.append(property_functions(cls))
-    frame.append(function("PyObject *{}_type_of(PyObject *, PyObject *) noexcept".format(name),
+    frame.append(function("PyObject *{}_type_of(PyObject *, PyObject *)".format(name),
                           "return Frame::type_of();"))
     for method in ("cast_to", "reinterpret_obj", "cast_as", "is_assignable"):
-        frame.append(function("PyObject *{}_{}(PyObject *, PyObject *object) noexcept".format(name, method),
+        frame.append(function("PyObject *{}_{}(PyObject *, PyObject *object)".format(name, method),
                               "return Frame::{}(object);".format(method)))
     frame.append("""
 PyMethodDef methods[] = {{
@@ -364,10 +364,10 @@ PyMethodDef methods[] = {{
     slots.append(("tp_new", "{}_tp_new".format(name)))
     frame.append(type_object(cls, slots))
     if cls["convert"]:
-        frame.append(function("int {}_convert(PyObject *object, void *handle) noexcept".format(name),
+        frame.append(function("int {}_convert(PyObject *object, void *handle)".format(name),
                               'return Frame::convert(object, handle, "{}");'.format(name)))
     if cls["wrap"]:
-        frame.append(function("PyObject *{}_wrap(clr_handle handle) noexcept".format(name),
+        frame.append(function("PyObject *{}_wrap(clr_handle handle)".format(name),
                               "return Frame::wrap(handle);"))
     return "".join(frame)
 
@@ -383,7 +383,7 @@ using Frame = ConverterClassFrame<Table, table, {0}_readiness>;
 """.format(name),
              function("PyObject *{}_tp_new(PyTypeObject *type, PyObject *args, PyObject *kwargs) noexcept".format(name),
                       "return Frame::tp_new(type, args, kwargs);"),
-             function("PyObject *{}_type_of(PyObject *, PyObject *) noexcept".format(name),
+             function("PyObject *{}_type_of(PyObject *, PyObject *)".format(name),
                       "return Frame::type_of();"),
              function("PyObject *{}_reinterpret_obj(PyObject *, PyObject *object) noexcept".format(name),
                       "return reinterpret_unavailable(&{}Type, object);".format(name)),
@@ -433,7 +433,7 @@ constexpr ProcessOverload overloads[] = {{
 
 }}  // namespace
 
-PyObject *{name}_process(PyObject *, PyObject *args, PyObject *kwargs) noexcept
+PyObject *{name}_process(PyObject *, PyObject *args, PyObject *kwargs)
 {{
     return dispatch_process({name}_readiness(), table, overloads, args, kwargs);
 }}
@@ -484,11 +484,11 @@ def declarations_header(table, bases):
             lines.append("bool {}_not_ready() noexcept;".format(name))
         lines.append("extern PyTypeObject {}Type;".format(name))
         if cls.get("convert"):
-            lines.append("int {}_convert(PyObject *object, void *handle) noexcept;".format(name))
+            lines.append("int {}_convert(PyObject *object, void *handle);".format(name))
         if cls.get("wrap"):
-            lines.append("PyObject *{}_wrap(clr_handle handle) noexcept;".format(name))
+            lines.append("PyObject *{}_wrap(clr_handle handle);".format(name))
         if cls["family"] == "converter":
-            lines.append("PyObject *{}_process(PyObject *self, PyObject *args, PyObject *kwargs) noexcept;".format(name))
+            lines.append("PyObject *{}_process(PyObject *self, PyObject *args, PyObject *kwargs);".format(name))
         lines.append("")
     lines += ["}  // namespace kalvero", ""]
     return "\n".join(lines)

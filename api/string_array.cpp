@@ -62,7 +62,7 @@ const GeneratedReadiness &StringArray_readiness() noexcept
     return readiness;
 }
 
-int StringArray_convert(PyObject *object, void *record) noexcept
+int StringArray_convert(PyObject *object, void *record)
 {
     auto *names = static_cast<StringArrayArg *>(record);
     if (object == Py_None) {
@@ -94,7 +94,7 @@ int StringArray_convert(PyObject *object, void *record) noexcept
     return refuse_names(object);
 }
 
-int32_t KALVERO_CLR_CALL list_item_as_string(py_object list, int32_t index, StringView *view) noexcept
+int32_t KALVERO_CLR_CALL list_item_as_string(py_object list, int32_t index, StringView *view)
 {
     PyObject *item = PyList_GetItem(list, index);
     if (item == nullptr)
@@ -103,7 +103,7 @@ int32_t KALVERO_CLR_CALL list_item_as_string(py_object list, int32_t index, Stri
 }
 
 int32_t KALVERO_CLR_CALL sequence_item_as_string(py_object sequence, int32_t index, py_object *item,
-                                                 StringView *view) noexcept
+                                                 StringView *view)
 {
     PyObject *got = PySequence_GetItem(sequence, index);
     if (got == nullptr)

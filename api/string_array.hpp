@@ -11,7 +11,7 @@ namespace kalvero {
 
 // "O&" converter into a StringArrayArg: None (a null array), a wrapped .NET string array, a list,
 // or another sequence with a length. Items are not looked at: .NET reads them during the call.
-int StringArray_convert(PyObject *object, void *names) noexcept;
+int StringArray_convert(PyObject *object, void *names);
 
 // The one-method binding of "Kalvero.Tamrix.Generic.KaApiArray_CBE911FC" that tells whether a
 // wrapped .NET object is a string array, and its readiness (that table alone).
@@ -22,10 +22,10 @@ const StringArrayTable &StringArray_delegates() noexcept;
 const GeneratedReadiness &StringArray_readiness() noexcept;
 
 // 0 filled; -2 index out of range (IndexError pending); -1 other failure (error pending).
-int32_t KALVERO_CLR_CALL list_item_as_string(py_object list, int32_t index, StringView *view) noexcept;
+int32_t KALVERO_CLR_CALL list_item_as_string(py_object list, int32_t index, StringView *view);
 // As above; on success *item receives the new reference the view points into, owned by .NET.
 int32_t KALVERO_CLR_CALL sequence_item_as_string(py_object sequence, int32_t index, py_object *item,
-                                                 StringView *view) noexcept;
+                                                 StringView *view);
 
 // The table handed to .NET at start-up: entries pointing to one-function groups, then null.
 const PyGenericCallbacks *generic_callback_table() noexcept;

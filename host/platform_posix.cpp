@@ -11,6 +11,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
+#include <string>
+#include <vector>
 
 #include "host/utf16_text.hpp"
 
@@ -76,8 +79,8 @@ public:
     {
         struct Search {
             std::string file_name;
-            ModuleHandle found = nullptr;
-        } search{to_system_text(file_name)};
+            std::vector<std::string> paths;  // of the objects of that file name, in loading order
+        } search{to_system_text(file_name), {}};
         dl_iterate_phdr(
             [](dl_phdr_info *info, std::size_t, void *data) -> int {
                 auto &s = *static_cast<Search *>(data);
@@ -87,11 +90,20 @@ public:
                 const char *slash = std::strrchr(path, '/');
                 if (s.file_name != (slash != nullptr ? slash + 1 : path))
                     return 0;
-                s.found = dlopen(path, RTLD_NOW | RTLD_NOLOAD);
-                return s.found != nullptr ? 1 : 0;
+                try {
+                    s.paths.emplace_back(path);
+                } catch (const std::bad_alloc &) {
+                    return 1;  // no memory: the objects found so far are all there is
+                }
+                return 0;
             },
             &search);
-        return search.found;
+        // Only now: dl_iterate_phdr holds the loader's lock while it calls back, and dlopen takes
+        // it in the other order.
+        for (const std::string &path : search.paths)
+            if (ModuleHandle found = dlopen(path.c_str(), RTLD_NOW | RTLD_NOLOAD))
+                return found;
+        return nullptr;
     }
 
     void *find_symbol(ModuleHandle library, const char *name) override { return dlsym(library, name); }

@@ -15,7 +15,7 @@ namespace kalvero {
 namespace {
 
 // The formatted traceback of an exception, as traceback.format_exception gives it. 1, or 0.
-int format_exception_text(PyObject *type, PyObject *value, PyObject *traceback, PyObject **text) noexcept
+int format_exception_text(PyObject *type, PyObject *value, PyObject *traceback, PyObject **text)
 {
     PyRef module = PyRef::steal(PyImport_ImportModule("traceback"));
     if (!module) {
@@ -39,7 +39,7 @@ int format_exception_text(PyObject *type, PyObject *value, PyObject *traceback, 
 }
 
 // "name: value\ntraceback", from the parts that can be had. 1, or 0.
-int format_exception_fallback(PyObject *type, PyObject *value, PyObject *traceback, PyObject **text) noexcept
+int format_exception_fallback(PyObject *type, PyObject *value, PyObject *traceback, PyObject **text)
 {
     PyRef name = PyRef::steal(PyObject_GetAttr(type, interned.__qualname__));
     if (!name || !PyUnicode_Check(name.get())) {
@@ -78,7 +78,7 @@ void KALVERO_CLR_CALL incref_object(py_object object) noexcept
     Py_XINCREF(object);
 }
 
-void KALVERO_CLR_CALL decref_object(py_object object) noexcept
+void KALVERO_CLR_CALL decref_object(py_object object)
 {
     Py_XDECREF(object);
 }
@@ -87,7 +87,7 @@ constexpr PyObjApiCallbacks kPyObjApiCallbacks = {get_none, incref_object, decre
 
 }  // namespace
 
-void KALVERO_CLR_CALL raise_proxy_error(py_object first, py_object second) noexcept
+void KALVERO_CLR_CALL raise_proxy_error(py_object first, py_object second)
 {
     // %S, not %U: the texts come from .NET, and a non-str must not be read as one.
     PyErr_Format(PyExc_RuntimeError, "Proxy error(%S): %S", first != nullptr ? first : interned.unknown,
@@ -96,7 +96,7 @@ void KALVERO_CLR_CALL raise_proxy_error(py_object first, py_object second) noexc
     Py_XDECREF(second);
 }
 
-int32_t KALVERO_CLR_CALL catch_and_clear_error(py_object *text, StringView *view) noexcept
+int32_t KALVERO_CLR_CALL catch_and_clear_error(py_object *text, StringView *view)
 {
     if (PyErr_Occurred() == nullptr)
         return -1;

@@ -8,8 +8,8 @@
 
 namespace kalvero {
 
-void KALVERO_CLR_CALL raise_proxy_error(py_object first, py_object second) noexcept;
-int32_t KALVERO_CLR_CALL catch_and_clear_error(py_object *text, StringView *view) noexcept;
+void KALVERO_CLR_CALL raise_proxy_error(py_object first, py_object second);
+int32_t KALVERO_CLR_CALL catch_and_clear_error(py_object *text, StringView *view);
 NativeU16String *KALVERO_CLR_CALL build_u16_string(const clr_char16 *units, int32_t count) noexcept;
 py_object KALVERO_CLR_CALL build_py_str(const clr_char16 *units, int32_t count) noexcept;
 py_object KALVERO_CLR_CALL build_py_str_unraisable(const clr_char16 *units, int32_t count) noexcept;

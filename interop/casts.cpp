@@ -11,41 +11,45 @@ PyObject *make_cast_result(int32_t code, PyObject *value) noexcept
     return sibling_services.cast_result_builder(code, value);
 }
 
-PyObject *cast_outcome(const char *method, PyTypeObject *type, int32_t code, clr_handle out) noexcept
+PyObject *cast_outcome(const char *method, PyTypeObject *type, ClrOutcome<int32_t> code, clr_handle out)
 {
-    if (PyErr_Occurred() != nullptr || code == CLR_CAST_FAILED || code == CLR_CAST_NO) {
+    if (code.failed || code.value == CLR_CAST_FAILED || code.value == CLR_CAST_NO) {
         release_handle(out);
-        if (PyErr_Occurred() != nullptr)
+        if (code.failed)
             return nullptr;
-        if (code == CLR_CAST_FAILED)
+        if (code.value == CLR_CAST_FAILED)
             return raise_silent_failure(method);
-        return make_cast_result(code, nullptr);
+        return make_cast_result(code.value, nullptr);
     }
     PyRef value = PyRef::steal(wrap_handle_as_type(out, type));
     if (!value)
         return nullptr;
-    return make_cast_result(code, value.get());
+    return make_cast_result(code.value, value.get());
 }
 
-PyObject *cast_with(KaApi_btp_Cast cast, const char *call, PyTypeObject *type, PyObject *obj) noexcept
+PyObject *cast_with(KaApi_btp_Cast cast, const char *call, PyTypeObject *type, PyObject *obj)
 {
     HandleArg argument = {0, 0};
     if (!convert_to_handle_or_none(obj, &argument))
         return make_cast_result(CLR_CAST_NO, nullptr);
     clr_handle out = 0;
-    const int32_t rc = cast(&argument, &out);
-    return cast_outcome(call, type, rc, out);
+    const auto code = clr_call(cast, &argument, &out);
+    return cast_outcome(call, type, code, out);
 }
 
-PyObject *is_assignable_with(KaApi_btp_IsAssignable is_assignable, PyObject *obj) noexcept
+PyObject *is_assignable_with(KaApi_btp_IsAssignable is_assignable, PyObject *obj)
 {
     HandleArg argument = {0, 0};
     if (!convert_to_handle(obj, &argument))
         Py_RETURN_FALSE;
-    return PyBool_FromLong(is_assignable(&argument) != 0);
+    // An answer that comes with an error is no answer.
+    const auto assignable = clr_call(is_assignable, &argument);
+    if (assignable.failed)
+        return nullptr;
+    return PyBool_FromLong(assignable.value != 0);
 }
 
-PyObject *reinterpret_with(KaApi_btp_ReInterpretObj reinterpret, PyTypeObject *type, PyObject *obj) noexcept
+PyObject *reinterpret_with(KaApi_btp_ReInterpretObj reinterpret, PyTypeObject *type, PyObject *obj)
 {
     clr_handle handle = 0;
     if (!sibling_services.object_converter(obj, &handle)) {
@@ -55,27 +59,15 @@ PyObject *reinterpret_with(KaApi_btp_ReInterpretObj reinterpret, PyTypeObject *t
         return nullptr;
     }
     clr_handle out = 0;
-    const int32_t rc = reinterpret(handle, &out);
-    if (PyErr_Occurred() != nullptr) {
-        release_handle(out);
-        return nullptr;
-    }
-    if (rc == 0)
-        return raise_silent_failure("btp_ReInterpretObj");
-    return wrap_handle_as_type(out, type);
+    const auto rc = clr_call(reinterpret, handle, &out);
+    return handed_over("btp_ReInterpretObj", rc, out, [type](clr_handle made) { return wrap_handle_as_type(made, type); });
 }
 
-PyObject *type_of_with(KaApi_btp_TypeOf type_of) noexcept
+PyObject *type_of_with(KaApi_btp_TypeOf type_of)
 {
     clr_handle out = 0;
-    const int32_t rc = type_of(&out);
-    if (PyErr_Occurred() != nullptr) {
-        release_handle(out);
-        return nullptr;
-    }
-    if (rc == 0)
-        return raise_silent_failure("btp_TypeOf");
-    return sibling_services.type_wrapper(out);
+    const auto rc = clr_call(type_of, &out);
+    return handed_over("btp_TypeOf", rc, out, sibling_services.type_wrapper);
 }
 
 PyObject *reinterpret_unavailable(PyTypeObject *type, PyObject *obj) noexcept

@@ -5,6 +5,7 @@
 #include <Python.h>
 
 #include "host/interop_contract.h"
+#include "interop/clr_call.hpp"
 
 namespace kalvero {
 
@@ -14,14 +15,14 @@ PyObject *make_cast_result(int32_t code, PyObject *value) noexcept;
 // The cast result of a .NET cast's code and out handle (which is consumed): NULL with a pending
 // error whatever the code, SystemError for a failure code without one, else the result of the code
 // with the handle wrapped as `type` (None for 0) when something was converted.
-PyObject *cast_outcome(const char *method, PyTypeObject *type, int32_t code, clr_handle out) noexcept;
+PyObject *cast_outcome(const char *method, PyTypeObject *type, ClrOutcome<int32_t> code, clr_handle out);
 
 // _cast_to / _cast_as after the readiness check: obj as a HandleArg, the .NET cast, the out handle
 // wrapped as `type`. `call` names the .NET method in a failure without an error.
-PyObject *cast_with(KaApi_btp_Cast cast, const char *call, PyTypeObject *type, PyObject *obj) noexcept;
-PyObject *is_assignable_with(KaApi_btp_IsAssignable is_assignable, PyObject *obj) noexcept;
-PyObject *reinterpret_with(KaApi_btp_ReInterpretObj reinterpret, PyTypeObject *type, PyObject *obj) noexcept;
-PyObject *type_of_with(KaApi_btp_TypeOf type_of) noexcept;
+PyObject *cast_with(KaApi_btp_Cast cast, const char *call, PyTypeObject *type, PyObject *obj);
+PyObject *is_assignable_with(KaApi_btp_IsAssignable is_assignable, PyObject *obj);
+PyObject *reinterpret_with(KaApi_btp_ReInterpretObj reinterpret, PyTypeObject *type, PyObject *obj);
+PyObject *type_of_with(KaApi_btp_TypeOf type_of);
 // The _reinterpret_obj of a type whose .NET class has none.
 PyObject *reinterpret_unavailable(PyTypeObject *type, PyObject *obj) noexcept;
 

@@ -58,7 +58,12 @@ bool set_implicit_interfaces(PyTypeObject *type, int count, PyTypeObject *const 
 
 bool read_clr_host_marker(PyObject *object, int32_t *kind) noexcept
 {
-    PyObject *marker = own_attribute(Py_TYPE(object), interned._kalvero_clr_host);
+    return type_clr_host_marker(Py_TYPE(object), kind);
+}
+
+bool type_clr_host_marker(PyTypeObject *type, int32_t *kind) noexcept
+{
+    PyObject *marker = own_attribute(type, interned._kalvero_clr_host);
     if (marker == Py_None) {
         *kind = HANDLE_KIND_OBJECT;
         return true;

@@ -18,6 +18,7 @@ bool set_implicit_interfaces(PyTypeObject *type, int count, PyTypeObject *const 
 // Readers: raise nothing.
 // True with kind 0 for the None marker, 1 for Ellipsis; false for anything else.
 bool read_clr_host_marker(PyObject *object, int32_t *kind) noexcept;
+bool type_clr_host_marker(PyTypeObject *type, int32_t *kind) noexcept;
 bool is_object_wrapper(PyObject *object) noexcept;
 bool type_set_attr_contains(PyTypeObject *type, PyObject *name, PyObject *member) noexcept;
 bool has_implicit_interface(PyTypeObject *type, PyTypeObject *interface_type) noexcept;

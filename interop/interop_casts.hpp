@@ -31,23 +31,23 @@ struct FullCasts {
     {
         return Check() ? nullptr : PyType_GenericNew(type, nullptr, nullptr);
     }
-    static PyObject *type_of(PyObject *, PyObject *) noexcept
+    static PyObject *type_of(PyObject *, PyObject *)
     {
         return Check() ? nullptr : type_of_with(Table.btp_TypeOf);
     }
-    static PyObject *cast_to(PyObject *, PyObject *obj) noexcept
+    static PyObject *cast_to(PyObject *, PyObject *obj)
     {
         return Check() ? nullptr : cast_with(Table.btp_CastTo, "btp_CastTo", Type, obj);
     }
-    static PyObject *cast_as(PyObject *, PyObject *obj) noexcept
+    static PyObject *cast_as(PyObject *, PyObject *obj)
     {
         return Check() ? nullptr : cast_with(Table.btp_CastAs, "btp_CastAs", Type, obj);
     }
-    static PyObject *is_assignable(PyObject *, PyObject *obj) noexcept
+    static PyObject *is_assignable(PyObject *, PyObject *obj)
     {
         return Check() ? nullptr : is_assignable_with(Table.btp_IsAssignable, obj);
     }
-    static PyObject *reinterpret_obj(PyObject *, PyObject *obj) noexcept
+    static PyObject *reinterpret_obj(PyObject *, PyObject *obj)
     {
         return Check() ? nullptr : reinterpret_with(Table.btp_ReInterpretObj, Type, obj);
     }

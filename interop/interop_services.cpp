@@ -10,6 +10,7 @@
 #include "host/exchange_host.hpp"
 #include "host/object_host.hpp"
 #include "interop/callbacks.hpp"
+#include "interop/clr_call.hpp"
 
 namespace kalvero {
 
@@ -28,7 +29,7 @@ int raise_type_error(const std::string &text) noexcept
 
 }  // namespace
 
-int start_interop_services(const char *assembly) noexcept
+int start_interop_services(const char *assembly)
 {
     const ClrHostRequest request = get_clr_host(false, u"kalvero", std::nullopt, std::nullopt);
     if (request.host == nullptr)
@@ -36,20 +37,18 @@ int start_interop_services(const char *assembly) noexcept
     if (!bind_exchange_host(assembly))
         return raise_type_error(exchange_host_error());
 
-    // The order is part of the contract with the interop assembly.
-    exchange_call::SetExceptionCallback(raise_proxy_error);
-    exchange_call::SetCatchAndClearErrorCallback(catch_and_clear_error);
-    exchange_call::SetU16StrBuilderCallback(build_u16_string);
-    exchange_call::SetPyStrBuilderCallback(build_py_str);
-    exchange_call::SetPyUnraisableStrBuilderCallback(build_py_str_unraisable);
-    exchange_call::SetPyObjApiCallbacks(py_obj_api_callbacks());
-    exchange_call::SetPyStaticCallbacks(nullptr);
-    exchange_call::SetPyGenericCallbacks(generic_callback_table());
-    exchange_call::SetPyBytesBuilderCallback(build_py_bytearray);
-    exchange_call::InitServices();
-    // A .NET failure during the registrations arrives as a pending error: going on would report
-    // a broken start as a successful import.
-    if (PyErr_Occurred() != nullptr)
+    // The order is part of the contract with the interop assembly. A .NET failure arrives as a
+    // pending error: the first one ends the start, before a later call can replace it.
+    const ExchangeHost &host = exchange_host_table;
+    if (clr_call(host.SetExceptionCallback, raise_proxy_error).failed ||
+        clr_call(host.SetCatchAndClearErrorCallback, catch_and_clear_error).failed ||
+        clr_call(host.SetU16StrBuilderCallback, build_u16_string).failed ||
+        clr_call(host.SetPyStrBuilderCallback, build_py_str).failed ||
+        clr_call(host.SetPyUnraisableStrBuilderCallback, build_py_str_unraisable).failed ||
+        clr_call(host.SetPyObjApiCallbacks, py_obj_api_callbacks()).failed ||
+        clr_call(host.SetPyStaticCallbacks, nullptr).failed ||
+        clr_call(host.SetPyGenericCallbacks, generic_callback_table()).failed ||
+        clr_call(host.SetPyBytesBuilderCallback, build_py_bytearray).failed || clr_call(host.InitServices).failed)
         return -1;
 
     get_object_host();

@@ -5,6 +5,6 @@
 namespace kalvero {
 
 // 0, or -1 with TypeError pending.
-int start_interop_services(const char *assembly) noexcept;
+int start_interop_services(const char *assembly);
 
 }  // namespace kalvero

@@ -45,7 +45,7 @@ bool add_version(PyObject *module, const char *name, const VersionNumbers &v, co
     return true;
 }
 
-PyObject *init_module() noexcept
+PyObject *init_module()
 {
     // Interning has no code of its own; a name that cannot be made ends the import as a failure of
     // the first step that needs the names.
@@ -87,7 +87,7 @@ PyObject *init_module() noexcept
 
 }  // namespace kalvero
 
-KALVERO_MODULE_INIT PyInit__kalvero() noexcept
+KALVERO_MODULE_INIT PyInit__kalvero()
 {
     return kalvero::init_module();
 }

@@ -2,10 +2,13 @@
 
 #include <structmember.h>
 
+#include <cstring>
+
 #include "interop/interned_names.hpp"
 #include "interop/pyref.hpp"
 #include "interop/setup_errors.hpp"
 #include "interop/sibling_services.hpp"
+#include "interop/wrappers.hpp"
 
 namespace kalvero {
 
@@ -71,17 +74,38 @@ PyGetSetDef version_getset[] = {
     {nullptr},
 };
 
-// A sibling's version object is read at our layout only when its type is a static type of
-// exactly that layout holding a str: anything else (a plain str, a Python class) is refused.
-const ModuleVersionObject *as_version_object(PyObject *object) noexcept
+// Whether objects of `type` surely have the version layout: our own type, or the static type that
+// the sibling `module_name` publishes as its version type under its own name. Size alone proves
+// nothing (a range iterator has the version object's size).
+bool is_version_type(PyTypeObject *type, PyObject *published, const char *module_name) noexcept
 {
-    const PyTypeObject *type = Py_TYPE(object);
-    if ((type->tp_flags & Py_TPFLAGS_HEAPTYPE) != 0 ||
-        type->tp_basicsize != static_cast<Py_ssize_t>(sizeof(ModuleVersionObject)) ||
-        type->tp_itemsize != 0 || type->tp_dictoffset != 0 || type->tp_weaklistoffset != 0)
+    if (type == &ModuleVersionType)
+        return true;
+    if (reinterpret_cast<PyObject *>(type) != published || (type->tp_flags & Py_TPFLAGS_HEAPTYPE) != 0 ||
+        type->tp_basicsize != static_cast<Py_ssize_t>(sizeof(ModuleVersionObject)) || type->tp_itemsize != 0)
+        return false;
+    const std::size_t length = std::strlen(module_name);
+    return std::strncmp(type->tp_name, module_name, length) == 0 &&
+           std::strcmp(type->tp_name + length, "._ModuleVersionType") == 0;
+}
+
+// The object read at the version layout, or null when its type is not surely a version type or
+// its text is no str.
+const ModuleVersionObject *as_version_object(PyObject *object, PyObject *published, const char *module_name) noexcept
+{
+    if (!is_version_type(Py_TYPE(object), published, module_name))
         return nullptr;
     const auto *version = reinterpret_cast<const ModuleVersionObject *>(object);
     return version->text != nullptr && PyUnicode_Check(version->text) ? version : nullptr;
+}
+
+// The version type that a sibling publishes, or none.
+PyRef published_version_type(PyObject *module) noexcept
+{
+    PyRef type = PyRef::steal(PyObject_GetAttrString(module, "_ModuleVersionType"));
+    if (!type)
+        PyErr_Clear();
+    return type;
 }
 
 // Reads the version attribute `attribute` of `module`, replacing a failure by ImportError.
@@ -97,7 +121,7 @@ PyObject *read_version_attribute(PyObject *module, PyObject *attribute, const ch
                      name, name, shown_name);
         return nullptr;
     }
-    if (as_version_object(value) == nullptr) {
+    if (as_version_object(value, published_version_type(module).get(), name) == nullptr) {
         Py_DECREF(value);
         PyErr_Format(PyExc_ImportError,
                      "Unable to import module dependencies. Cannot import the %s module. The %s module "
@@ -176,7 +200,7 @@ PyObject *import_dependency(const char *importer, const char *name, const Versio
     PyRef version = PyRef::steal(read_version_attribute(module.get(), interned.VERSION, name, "VERSION"));
     if (!version)
         return nullptr;
-    const ModuleVersionObject *installed = as_version_object(version.get());
+    const auto *installed = reinterpret_cast<const ModuleVersionObject *>(version.get());
     if (compare_with_version_object(reference, installed) == 1) {
         PyErr_Format(PyExc_ImportError,
                      "Unable to import module dependencies. Cannot import the %s module. The %s module "
@@ -191,7 +215,7 @@ PyObject *import_dependency(const char *importer, const char *name, const Versio
         module.get(), interned._BACKWARD_COMPATIBILITY_THRESHOLD, name, "BACKWARD_COMPATIBILITY_THRESHOLD"));
     if (!threshold)
         return nullptr;
-    const ModuleVersionObject *oldest = as_version_object(threshold.get());
+    const auto *oldest = reinterpret_cast<const ModuleVersionObject *>(threshold.get());
     if (compare_with_version_object(reference, oldest) == -1) {
         PyErr_Format(PyExc_ImportError,
                      "Unable to import module dependencies. Cannot import the %s module. The installed "
@@ -221,6 +245,8 @@ int import_sibling_capsules() noexcept
     PyRef ostrix = PyRef::steal(import_dependency("_kalvero", "kalvero.ostrix", kOstrixReference));
     if (!ostrix)
         return -1;
+    // Its Enum and Type derive from Object.
+    add_sibling_wrapper_class(ostrix.get(), "Object");
     void *const *object = import_capsule_table(KALVERO_CAPSULE_OBJECT);
     if (object == nullptr)
         return -1;

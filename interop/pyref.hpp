@@ -18,7 +18,13 @@ public:
         PyRef(std::move(other)).swap(*this);
         return *this;
     }
-    ~PyRef() { Py_XDECREF(object_); }
+    // A thread that CPython ends at exit (a daemon thread, by a forced unwind through our frames)
+    // no longer holds the interpreter: what it referenced is left alone then.
+    ~PyRef()
+    {
+        if (object_ != nullptr && _PyThreadState_UncheckedGet() != nullptr)
+            Py_DECREF(object_);
+    }
 
     // Takes over a new reference (which may be null: a failed call).
     static PyRef steal(PyObject *object) noexcept { return PyRef(object); }

@@ -10,7 +10,7 @@ namespace kalvero {
 namespace {
 
 // The object's .NET full type name, made by the module's build_u16_string; ours to release.
-NativeU16StringPtr ask_type_name(clr_handle handle) noexcept
+NativeU16StringPtr ask_type_name(clr_handle handle)
 {
     return NativeU16StringPtr(exchange_call::GetTypeName(handle));
 }
@@ -55,12 +55,12 @@ bool register_api_class(const char *class_name, PyTypeObject *type) noexcept
     return registered;
 }
 
-PyTypeObject *find_type_by_handle(clr_handle handle, clr_type_id type_id) noexcept
+PyTypeObject *find_type_by_handle(clr_handle handle, clr_type_id type_id)
 {
     return type_registry().find_by_handle(handle, type_id, ask_type_name);
 }
 
-PyTypeObject *find_type_by_ref(const TypedHandle *typed) noexcept
+PyTypeObject *find_type_by_ref(const TypedHandle *typed)
 {
     return type_registry().find_by_ref(*typed, ask_type_name);
 }

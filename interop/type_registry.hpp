@@ -79,30 +79,26 @@ public:
     // ask_name(handle) gives the object's .NET full type name as an owning pointer to a
     // NativeU16String (null when .NET gave none); it is released before anything is stored.
     template <class AskName>
-    Type *find_by_handle(clr_handle handle, clr_type_id type_id, AskName &&ask_name) noexcept
+    Type *find_by_handle(clr_handle handle, clr_type_id type_id, AskName &&ask_name)
     {
         Type *cached = nullptr;
         if (look_up(lock_handle_, by_id_handle_, type_id, cached))
             return cached;
-        bool answered = false;
-        Type *type = ask(handle, ask_name, answered);
+        Type *type = ask(handle, ask_name);
         if (type != nullptr)
             store(lock_handle_, by_id_handle_, type_id, type);
         return type;
     }
 
     template <class AskName>
-    Type *find_by_ref(const TypedHandle &typed, AskName &&ask_name) noexcept
+    Type *find_by_ref(const TypedHandle &typed, AskName &&ask_name)
     {
         Type *cached = nullptr;
         if (look_up(lock_ref_, by_id_ref_, typed.type_id, cached))
             return cached;
-        bool answered = false;
-        Type *type = ask(typed.handle, ask_name, answered);
-        // Only a name proves that no type is registered: a failed question (no name) is asked
-        // again next time instead of standing for the id for the rest of the process.
-        if (answered)
-            store(lock_ref_, by_id_ref_, typed.type_id, type);
+        // A null name counts as a name that is not registered: remembered like any other miss.
+        Type *type = ask(typed.handle, ask_name);
+        store(lock_ref_, by_id_ref_, typed.type_id, type);
         return type;
     }
 
@@ -110,10 +106,9 @@ private:
     using IdMap = std::unordered_map<clr_type_id, Type *, Fnv1aHash>;
 
     template <class AskName>
-    Type *ask(clr_handle handle, AskName &ask_name, bool &answered) noexcept
+    Type *ask(clr_handle handle, AskName &ask_name)
     {
         auto name = ask_name(handle);
-        answered = static_cast<bool>(name);
         Type *type = name ? find(name->text) : nullptr;
         name = {};
         return type;
@@ -167,7 +162,7 @@ bool register_api_class(const char *class_name, _typeobject *type) noexcept;
 // The type registered for an object's run-time type, or null; they raise and clear nothing, but
 // a failed GetTypeName leaves its .NET error pending. find_type_by_handle serves the
 // wrap-by-type-id services; find_type_by_ref the callers that fall back on a requested type.
-_typeobject *find_type_by_handle(clr_handle handle, clr_type_id type_id) noexcept;
-_typeobject *find_type_by_ref(const TypedHandle *typed) noexcept;
+_typeobject *find_type_by_handle(clr_handle handle, clr_type_id type_id);
+_typeobject *find_type_by_ref(const TypedHandle *typed);
 
 }  // namespace kalvero

@@ -1,10 +1,11 @@
 #include "interop/wrappers.hpp"
 
-#include <structmember.h>
+#include <utility>
 
 #include "host/exchange_host.hpp"
 #include "host/object_host.hpp"
 #include "interop/class_markers.hpp"
+#include "interop/clr_call.hpp"
 #include "interop/interned_names.hpp"
 #include "interop/sibling_services.hpp"
 #include "interop/type_registry.hpp"
@@ -13,53 +14,68 @@ namespace kalvero {
 
 namespace {
 
-constexpr Py_ssize_t kHandleOffset = offsetof(WrapperObject, handle);
-constexpr Py_ssize_t kHandleEnd = kHandleOffset + Py_ssize_t{sizeof(clr_handle)};
+// The wrapper types of other modules, known to have the wrapper layout; written during the import.
+// A routine that releases handles as wrapper_dealloc does stands for the types that use it (the
+// wrapper types of another copy of this code); a sibling's published wrapper class for itself and
+// its subtypes, whose kind is their marker's.
+struct ForeignWrapperDealloc {
+    destructor dealloc;
+    int32_t kind;
+};
+constexpr int kMaxForeign = 4;
+ForeignWrapperDealloc foreign_deallocs[kMaxForeign];
+int foreign_dealloc_count = 0;
+PyTypeObject *foreign_bases[kMaxForeign];
+int foreign_base_count = 0;
 
-bool overlaps_handle(Py_ssize_t offset) noexcept
-{
-    return offset + Py_ssize_t{sizeof(void *)} > kHandleOffset && offset < kHandleEnd;
-}
-
-// A marked class is read at the wrapper layout only when that layout is really there: a plain
-// Python class that merely carries the marker keeps its dictionary, its weak references or a slot
-// where the handle would be read.
-bool has_wrapper_layout(PyTypeObject *type) noexcept
-{
-    if (type->tp_basicsize < kHandleEnd || type->tp_itemsize != 0)
-        return false;
-    Py_ssize_t dict_offset = type->tp_dictoffset;
-#ifdef Py_TPFLAGS_MANAGED_DICT
-    if ((type->tp_flags & Py_TPFLAGS_MANAGED_DICT) != 0)
-        dict_offset = 0;  // kept before the object header
-#endif
-    if (dict_offset < 0)
-        dict_offset += type->tp_basicsize;
-    if ((dict_offset > 0 && overlaps_handle(dict_offset)) ||
-        (type->tp_weaklistoffset > 0 && overlaps_handle(type->tp_weaklistoffset)))
-        return false;
-    PyObject *mro = type->tp_mro;
-    for (Py_ssize_t i = 0; mro != nullptr && i < PyTuple_GET_SIZE(mro); ++i) {
-        const auto *base = reinterpret_cast<PyTypeObject *>(PyTuple_GET_ITEM(mro, i));
-        for (const PyMemberDef *member = base->tp_members; member != nullptr && member->name != nullptr; ++member)
-            if (overlaps_handle(member->offset))
-                return false;
-    }
-    return true;
-}
-
-// The marker kind of a class whose instances can be read at the wrapper layout.
+// Only types known to have the layout are read at it: a class that merely carries the marker (a
+// marked dict or float subclass) keeps other data where the handle would be.
 bool wrapper_kind_of(PyObject *object, int32_t *kind) noexcept
 {
-    return read_clr_host_marker(object, kind) && has_wrapper_layout(Py_TYPE(object));
+    const destructor dealloc = Py_TYPE(object)->tp_dealloc;
+    if (dealloc == wrapper_dealloc) {
+        *kind = HANDLE_KIND_OBJECT;
+        return true;
+    }
+    if (dealloc == struct_wrapper_dealloc) {
+        *kind = HANDLE_KIND_VALUE;
+        return true;
+    }
+    for (int i = 0; i < foreign_dealloc_count; ++i) {
+        if (dealloc == foreign_deallocs[i].dealloc) {
+            *kind = foreign_deallocs[i].kind;
+            return true;
+        }
+    }
+    for (int i = 0; i < foreign_base_count; ++i)
+        if (PyType_IsSubtype(Py_TYPE(object), foreign_bases[i]))
+            return read_clr_host_marker(object, kind);
+    return false;
+}
+
+// Releasing reports nothing: an error pending before stays, and one raised by the release goes to
+// the unraisable hook.
+void release_through(ExchangeHost_FreeInstance free_instance, clr_handle handle)
+{
+    if (handle == 0)
+        return;
+    if (!clr_error_pending()) {
+        if (clr_call(free_instance, handle).failed)
+            PyErr_WriteUnraisable(nullptr);
+        return;
+    }
+    PyObject *type, *value, *traceback;
+    PyErr_Fetch(&type, &value, &traceback);
+    if (clr_call(free_instance, handle).failed)
+        PyErr_WriteUnraisable(nullptr);
+    PyErr_Restore(type, value, traceback);
 }
 
 }  // namespace
 
-void release_handle(clr_handle handle) noexcept
+void release_handle(clr_handle handle)
 {
-    if (handle != 0)
-        exchange_call::FreeInstance(handle);
+    release_through(exchange_host_table.FreeInstance, handle);
 }
 
 PyObject *raise_silent_failure(const char *call) noexcept
@@ -68,7 +84,7 @@ PyObject *raise_silent_failure(const char *call) noexcept
     return nullptr;
 }
 
-PyObject *wrap_handle_as_type(clr_handle handle, PyTypeObject *type) noexcept
+PyObject *wrap_handle_as_type(clr_handle handle, PyTypeObject *type)
 {
     if (handle == 0)
         Py_RETURN_NONE;
@@ -81,13 +97,13 @@ PyObject *wrap_handle_as_type(clr_handle handle, PyTypeObject *type) noexcept
     return wrapper;
 }
 
-PyObject *wrap_typed_handle(const TypedHandle *typed, PyTypeObject *requested) noexcept
+PyObject *wrap_typed_handle(const TypedHandle *typed, PyTypeObject *requested)
 {
     if (typed->handle == 0)
         Py_RETURN_NONE;
     PyTypeObject *registered = find_type_by_ref(typed);
     // Asking .NET for the type's name can fail; the handle is ours to release then.
-    if (PyErr_Occurred() != nullptr) {
+    if (clr_error_pending()) {
         release_handle(typed->handle);
         return nullptr;
     }
@@ -108,6 +124,42 @@ bool get_wrapper_kind(PyObject *object, int32_t *kind) noexcept
         return true;
     }
     return false;
+}
+
+void add_foreign_wrapper_dealloc(destructor dealloc, int32_t kind) noexcept
+{
+    for (int i = 0; i < foreign_dealloc_count; ++i)
+        if (foreign_deallocs[i].dealloc == dealloc)
+            return;
+    if (foreign_dealloc_count < kMaxForeign)
+        foreign_deallocs[foreign_dealloc_count++] = {dealloc, kind};
+}
+
+void add_sibling_wrapper_class(PyObject *module, const char *name) noexcept
+{
+    PyObject *found = PyObject_GetAttrString(module, name);
+    if (found == nullptr) {
+        PyErr_Clear();
+        return;
+    }
+    // Kept for the life of the process. A sibling's wrapper classes are static types that carry
+    // the marker in their own dictionary; anything else is not taken for one.
+    auto *type = reinterpret_cast<PyTypeObject *>(found);
+    int32_t kind;
+    if (!PyType_Check(found) || (type->tp_flags & Py_TPFLAGS_HEAPTYPE) != 0 || !type_clr_host_marker(type, &kind)) {
+        Py_DECREF(found);
+        return;
+    }
+    for (int i = 0; i < foreign_base_count; ++i) {
+        if (foreign_bases[i] == type) {
+            Py_DECREF(found);
+            return;
+        }
+    }
+    if (foreign_base_count < kMaxForeign)
+        foreign_bases[foreign_base_count++] = type;
+    else
+        Py_DECREF(found);
 }
 
 bool is_instance_of_type(PyObject *object, PyTypeObject *type) noexcept
@@ -146,27 +198,20 @@ int convert_to_object_handle(PyObject *object, void *handle) noexcept
     return 1;
 }
 
-void wrapper_dealloc(PyObject *self) noexcept
+void wrapper_dealloc(PyObject *self)
 {
-    auto *wrapper = reinterpret_cast<WrapperObject *>(self);
-    if (wrapper->handle != 0) {
-        exchange_call::FreeInstance(wrapper->handle);
-        wrapper->handle = 0;
-    }
+    release_through(exchange_host_table.FreeInstance, std::exchange(reinterpret_cast<WrapperObject *>(self)->handle, 0));
     Py_TYPE(self)->tp_free(self);
 }
 
-void struct_wrapper_dealloc(PyObject *self) noexcept
+void struct_wrapper_dealloc(PyObject *self)
 {
-    auto *wrapper = reinterpret_cast<WrapperObject *>(self);
-    if (wrapper->handle != 0) {
-        exchange_call::FreeInstanceOfStc(wrapper->handle);
-        wrapper->handle = 0;
-    }
+    release_through(exchange_host_table.FreeInstanceOfStc,
+                    std::exchange(reinterpret_cast<WrapperObject *>(self)->handle, 0));
     Py_TYPE(self)->tp_free(self);
 }
 
-PyObject *wrapper_richcompare(PyObject *self, PyObject *other, int op) noexcept
+PyObject *wrapper_richcompare(PyObject *self, PyObject *other, int op)
 {
     if (op != Py_EQ && op != Py_NE)
         Py_RETURN_NOTIMPLEMENTED;
@@ -175,35 +220,36 @@ PyObject *wrapper_richcompare(PyObject *self, PyObject *other, int op) noexcept
     HandleArg arg = {0, 0};
     if (!convert_to_handle_or_none(other, &arg))
         Py_RETURN_NOTIMPLEMENTED;
-    const uint8_t equal = object_call::IsEqualsOfObj(handle_of(self), &arg);
-    if (PyErr_Occurred() != nullptr)
+    const auto equal = clr_call(object_host_table.IsEqualsOfObj, handle_of(self), &arg);
+    if (equal.failed)
         return nullptr;
-    return PyBool_FromLong(op == Py_EQ ? equal == 1 : equal == 0);
+    return PyBool_FromLong(op == Py_EQ ? equal.value == 1 : equal.value == 0);
 }
 
-Py_hash_t wrapper_hash(PyObject *self) noexcept
+Py_hash_t wrapper_hash(PyObject *self)
 {
-    const int32_t hash = object_call::GetHashOfObj(handle_of(self));
-    if (PyErr_Occurred() != nullptr)
+    const auto hash = clr_call(object_host_table.GetHashOfObj, handle_of(self));
+    if (hash.failed)
         return -1;
-    return hash == -1 ? -2 : hash;
+    return hash.value == -1 ? -2 : hash.value;
 }
 
-PyObject *api_object_repr(PyObject *self) noexcept
+PyObject *api_object_repr(PyObject *self)
 {
     PyObject *type = nullptr, *value = nullptr, *traceback = nullptr;
-    const bool pending = PyErr_Occurred() != nullptr;
+    const bool pending = clr_error_pending();
     if (pending)
         PyErr_Fetch(&type, &value, &traceback);
 
     py_object text = nullptr;
     PyObject *result = nullptr;
-    if (object_call::ToStringOfObj(handle_of(self), &text) == 1 && text != nullptr && PyErr_Occurred() == nullptr) {
+    const auto stored = clr_call(object_host_table.ToStringOfObj, handle_of(self), &text);
+    if (stored.value == 1 && text != nullptr && !stored.failed) {
         result = text;
     } else {
         // A text stored with a failure is still ours to release.
         Py_XDECREF(text);
-        if (PyErr_Occurred() == nullptr)
+        if (!stored.failed)
             result = PyUnicode_FromFormat("<%s object at %p>", Py_TYPE(self)->tp_name, self);
     }
 
@@ -221,17 +267,11 @@ int wrapper_init_unavailable(PyObject *, PyObject *, PyObject *) noexcept
     return -1;
 }
 
-PyObject *wrapper_get_type(PyObject *self, PyObject *) noexcept
+PyObject *wrapper_get_type(PyObject *self, PyObject *)
 {
     clr_handle type = 0;
-    const int32_t rc = object_call::GetObjType(handle_of(self), &type);
-    if (PyErr_Occurred() != nullptr) {
-        release_handle(type);
-        return nullptr;
-    }
-    if (rc == 0)
-        return raise_silent_failure("GetObjType");
-    return sibling_services.type_wrapper(type);
+    const auto rc = clr_call(object_host_table.GetObjType, handle_of(self), &type);
+    return handed_over("GetObjType", rc, type, sibling_services.type_wrapper);
 }
 
 }  // namespace kalvero

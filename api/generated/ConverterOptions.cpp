@@ -70,52 +70,52 @@ PyObject *ConverterOptions_tp_new(PyTypeObject *type, PyObject *args, PyObject *
     return Frame::tp_new(type, args, kwargs);
 }
 
-int ConverterOptions_tp_init(PyObject *self, PyObject *args, PyObject *kwargs) noexcept
+int ConverterOptions_tp_init(PyObject *self, PyObject *args, PyObject *kwargs)
 {
     return construct_instance(self, args, kwargs, table.ctor_000_ConverterOptions);
 }
 
-PyObject *ConverterOptions_get_slides_view_options(PyObject *self, void *) noexcept
+PyObject *ConverterOptions_get_slides_view_options(PyObject *self, void *)
 {
     return get_property<SlidesViewOptionsProperty>(table.get_SlidesViewOptions, self, "get_SlidesViewOptions");
 }
 
-int ConverterOptions_set_slides_view_options(PyObject *self, PyObject *value, void *) noexcept
+int ConverterOptions_set_slides_view_options(PyObject *self, PyObject *value, void *)
 {
     return set_property<SlidesViewOptionsProperty>(table.set_SlidesViewOptions, self, value, "slides_view_options");
 }
 
-PyObject *ConverterOptions_get_default_regular_font(PyObject *self, void *) noexcept
+PyObject *ConverterOptions_get_default_regular_font(PyObject *self, void *)
 {
     return get_property<StringProperty>(table.get_DefaultRegularFont, self, "get_DefaultRegularFont");
 }
 
-int ConverterOptions_set_default_regular_font(PyObject *self, PyObject *value, void *) noexcept
+int ConverterOptions_set_default_regular_font(PyObject *self, PyObject *value, void *)
 {
     return set_property<StringProperty>(table.set_DefaultRegularFont, self, value, "default_regular_font");
 }
 
-PyObject *ConverterOptions_type_of(PyObject *, PyObject *) noexcept
+PyObject *ConverterOptions_type_of(PyObject *, PyObject *)
 {
     return Frame::type_of();
 }
 
-PyObject *ConverterOptions_cast_to(PyObject *, PyObject *object) noexcept
+PyObject *ConverterOptions_cast_to(PyObject *, PyObject *object)
 {
     return Frame::cast_to(object);
 }
 
-PyObject *ConverterOptions_reinterpret_obj(PyObject *, PyObject *object) noexcept
+PyObject *ConverterOptions_reinterpret_obj(PyObject *, PyObject *object)
 {
     return Frame::reinterpret_obj(object);
 }
 
-PyObject *ConverterOptions_cast_as(PyObject *, PyObject *object) noexcept
+PyObject *ConverterOptions_cast_as(PyObject *, PyObject *object)
 {
     return Frame::cast_as(object);
 }
 
-PyObject *ConverterOptions_is_assignable(PyObject *, PyObject *object) noexcept
+PyObject *ConverterOptions_is_assignable(PyObject *, PyObject *object)
 {
     return Frame::is_assignable(object);
 }

@@ -73,72 +73,72 @@ PyObject *HandoutViewOptions_tp_new(PyTypeObject *type, PyObject *args, PyObject
     return Frame::tp_new(type, args, kwargs);
 }
 
-int HandoutViewOptions_tp_init(PyObject *self, PyObject *args, PyObject *kwargs) noexcept
+int HandoutViewOptions_tp_init(PyObject *self, PyObject *args, PyObject *kwargs)
 {
     return construct_instance(self, args, kwargs, table.ctor_000_HandoutViewOptions);
 }
 
-PyObject *HandoutViewOptions_get_handout(PyObject *self, void *) noexcept
+PyObject *HandoutViewOptions_get_handout(PyObject *self, void *)
 {
     return get_property<HandoutViewTypeProperty>(table.get_Handout, self, "get_Handout");
 }
 
-int HandoutViewOptions_set_handout(PyObject *self, PyObject *value, void *) noexcept
+int HandoutViewOptions_set_handout(PyObject *self, PyObject *value, void *)
 {
     return set_property<HandoutViewTypeProperty>(table.set_Handout, self, value, "handout");
 }
 
-PyObject *HandoutViewOptions_get_print_slide_numbers(PyObject *self, void *) noexcept
+PyObject *HandoutViewOptions_get_print_slide_numbers(PyObject *self, void *)
 {
     return get_property<BoolProperty>(table.get_PrintSlideNumbers, self, "get_PrintSlideNumbers");
 }
 
-int HandoutViewOptions_set_print_slide_numbers(PyObject *self, PyObject *value, void *) noexcept
+int HandoutViewOptions_set_print_slide_numbers(PyObject *self, PyObject *value, void *)
 {
     return set_property<BoolProperty>(table.set_PrintSlideNumbers, self, value, "print_slide_numbers");
 }
 
-PyObject *HandoutViewOptions_get_print_frame_slide(PyObject *self, void *) noexcept
+PyObject *HandoutViewOptions_get_print_frame_slide(PyObject *self, void *)
 {
     return get_property<BoolProperty>(table.get_PrintFrameSlide, self, "get_PrintFrameSlide");
 }
 
-int HandoutViewOptions_set_print_frame_slide(PyObject *self, PyObject *value, void *) noexcept
+int HandoutViewOptions_set_print_frame_slide(PyObject *self, PyObject *value, void *)
 {
     return set_property<BoolProperty>(table.set_PrintFrameSlide, self, value, "print_frame_slide");
 }
 
-PyObject *HandoutViewOptions_get_print_comments(PyObject *self, void *) noexcept
+PyObject *HandoutViewOptions_get_print_comments(PyObject *self, void *)
 {
     return get_property<BoolProperty>(table.get_PrintComments, self, "get_PrintComments");
 }
 
-int HandoutViewOptions_set_print_comments(PyObject *self, PyObject *value, void *) noexcept
+int HandoutViewOptions_set_print_comments(PyObject *self, PyObject *value, void *)
 {
     return set_property<BoolProperty>(table.set_PrintComments, self, value, "print_comments");
 }
 
-PyObject *HandoutViewOptions_type_of(PyObject *, PyObject *) noexcept
+PyObject *HandoutViewOptions_type_of(PyObject *, PyObject *)
 {
     return Frame::type_of();
 }
 
-PyObject *HandoutViewOptions_cast_to(PyObject *, PyObject *object) noexcept
+PyObject *HandoutViewOptions_cast_to(PyObject *, PyObject *object)
 {
     return Frame::cast_to(object);
 }
 
-PyObject *HandoutViewOptions_reinterpret_obj(PyObject *, PyObject *object) noexcept
+PyObject *HandoutViewOptions_reinterpret_obj(PyObject *, PyObject *object)
 {
     return Frame::reinterpret_obj(object);
 }
 
-PyObject *HandoutViewOptions_cast_as(PyObject *, PyObject *object) noexcept
+PyObject *HandoutViewOptions_cast_as(PyObject *, PyObject *object)
 {
     return Frame::cast_as(object);
 }
 
-PyObject *HandoutViewOptions_is_assignable(PyObject *, PyObject *object) noexcept
+PyObject *HandoutViewOptions_is_assignable(PyObject *, PyObject *object)
 {
     return Frame::is_assignable(object);
 }

@@ -87,95 +87,95 @@ PyObject *HtmlConverterOptions_tp_new(PyTypeObject *type, PyObject *args, PyObje
     return Frame::tp_new(type, args, kwargs);
 }
 
-int HtmlConverterOptions_tp_init(PyObject *self, PyObject *args, PyObject *kwargs) noexcept
+int HtmlConverterOptions_tp_init(PyObject *self, PyObject *args, PyObject *kwargs)
 {
     return construct_instance(self, args, kwargs, table.ctor_000_HtmlConverterOptions);
 }
 
-PyObject *HtmlConverterOptions_get_show_hidden_slides(PyObject *self, void *) noexcept
+PyObject *HtmlConverterOptions_get_show_hidden_slides(PyObject *self, void *)
 {
     return get_property<BoolProperty>(table.get_ShowHiddenSlides, self, "get_ShowHiddenSlides");
 }
 
-int HtmlConverterOptions_set_show_hidden_slides(PyObject *self, PyObject *value, void *) noexcept
+int HtmlConverterOptions_set_show_hidden_slides(PyObject *self, PyObject *value, void *)
 {
     return set_property<BoolProperty>(table.set_ShowHiddenSlides, self, value, "show_hidden_slides");
 }
 
-PyObject *HtmlConverterOptions_get_save_slide_in_svg_format(PyObject *self, void *) noexcept
+PyObject *HtmlConverterOptions_get_save_slide_in_svg_format(PyObject *self, void *)
 {
     return get_property<BoolProperty>(table.get_SaveSlideInSVGFormat, self, "get_SaveSlideInSVGFormat");
 }
 
-int HtmlConverterOptions_set_save_slide_in_svg_format(PyObject *self, PyObject *value, void *) noexcept
+int HtmlConverterOptions_set_save_slide_in_svg_format(PyObject *self, PyObject *value, void *)
 {
     return set_property<BoolProperty>(table.set_SaveSlideInSVGFormat, self, value, "save_slide_in_svg_format");
 }
 
-PyObject *HtmlConverterOptions_get_slide_image_scale(PyObject *self, void *) noexcept
+PyObject *HtmlConverterOptions_get_slide_image_scale(PyObject *self, void *)
 {
     return get_property<SingleProperty>(table.get_SlideImageScale, self, "get_SlideImageScale");
 }
 
-int HtmlConverterOptions_set_slide_image_scale(PyObject *self, PyObject *value, void *) noexcept
+int HtmlConverterOptions_set_slide_image_scale(PyObject *self, PyObject *value, void *)
 {
     return set_property<SingleProperty>(table.set_SlideImageScale, self, value, "slide_image_scale");
 }
 
-PyObject *HtmlConverterOptions_get_jpeg_quality(PyObject *self, void *) noexcept
+PyObject *HtmlConverterOptions_get_jpeg_quality(PyObject *self, void *)
 {
     return get_property<ByteProperty>(table.get_JpegQuality, self, "get_JpegQuality");
 }
 
-int HtmlConverterOptions_set_jpeg_quality(PyObject *self, PyObject *value, void *) noexcept
+int HtmlConverterOptions_set_jpeg_quality(PyObject *self, PyObject *value, void *)
 {
     return set_property<ByteProperty>(table.set_JpegQuality, self, value, "jpeg_quality");
 }
 
-PyObject *HtmlConverterOptions_get_pictures_compression(PyObject *self, void *) noexcept
+PyObject *HtmlConverterOptions_get_pictures_compression(PyObject *self, void *)
 {
     return get_property<PicturesCompressionLevelProperty>(
         table.get_PicturesCompression, self, "get_PicturesCompression");
 }
 
-int HtmlConverterOptions_set_pictures_compression(PyObject *self, PyObject *value, void *) noexcept
+int HtmlConverterOptions_set_pictures_compression(PyObject *self, PyObject *value, void *)
 {
     return set_property<PicturesCompressionLevelProperty>(
         table.set_PicturesCompression, self, value, "pictures_compression");
 }
 
-PyObject *HtmlConverterOptions_get_delete_pictures_cropped_areas(PyObject *self, void *) noexcept
+PyObject *HtmlConverterOptions_get_delete_pictures_cropped_areas(PyObject *self, void *)
 {
     return get_property<BoolProperty>(table.get_DeletePicturesCroppedAreas, self, "get_DeletePicturesCroppedAreas");
 }
 
-int HtmlConverterOptions_set_delete_pictures_cropped_areas(PyObject *self, PyObject *value, void *) noexcept
+int HtmlConverterOptions_set_delete_pictures_cropped_areas(PyObject *self, PyObject *value, void *)
 {
     return set_property<BoolProperty>(
         table.set_DeletePicturesCroppedAreas, self, value, "delete_pictures_cropped_areas");
 }
 
-PyObject *HtmlConverterOptions_type_of(PyObject *, PyObject *) noexcept
+PyObject *HtmlConverterOptions_type_of(PyObject *, PyObject *)
 {
     return Frame::type_of();
 }
 
-PyObject *HtmlConverterOptions_cast_to(PyObject *, PyObject *object) noexcept
+PyObject *HtmlConverterOptions_cast_to(PyObject *, PyObject *object)
 {
     return Frame::cast_to(object);
 }
 
-PyObject *HtmlConverterOptions_reinterpret_obj(PyObject *, PyObject *object) noexcept
+PyObject *HtmlConverterOptions_reinterpret_obj(PyObject *, PyObject *object)
 {
     return Frame::reinterpret_obj(object);
 }
 
-PyObject *HtmlConverterOptions_cast_as(PyObject *, PyObject *object) noexcept
+PyObject *HtmlConverterOptions_cast_as(PyObject *, PyObject *object)
 {
     return Frame::cast_as(object);
 }
 
-PyObject *HtmlConverterOptions_is_assignable(PyObject *, PyObject *object) noexcept
+PyObject *HtmlConverterOptions_is_assignable(PyObject *, PyObject *object)
 {
     return Frame::is_assignable(object);
 }
@@ -225,7 +225,7 @@ PyTypeObject HtmlConverterOptionsType = {
     .tp_new = HtmlConverterOptions_tp_new,
 };
 
-int HtmlConverterOptions_convert(PyObject *object, void *handle) noexcept
+int HtmlConverterOptions_convert(PyObject *object, void *handle)
 {
     return Frame::convert(object, handle, "HtmlConverterOptions");
 }

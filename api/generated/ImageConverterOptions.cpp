@@ -72,62 +72,62 @@ PyObject *ImageConverterOptions_tp_new(PyTypeObject *type, PyObject *args, PyObj
     return Frame::tp_new(type, args, kwargs);
 }
 
-int ImageConverterOptions_tp_init(PyObject *self, PyObject *args, PyObject *kwargs) noexcept
+int ImageConverterOptions_tp_init(PyObject *self, PyObject *args, PyObject *kwargs)
 {
     return construct_instance(self, args, kwargs, table.ctor_000_ImageConverterOptions);
 }
 
-PyObject *ImageConverterOptions_get_image_width(PyObject *self, void *) noexcept
+PyObject *ImageConverterOptions_get_image_width(PyObject *self, void *)
 {
     return get_property<Int32Property>(table.get_ImageWidth, self, "get_ImageWidth");
 }
 
-int ImageConverterOptions_set_image_width(PyObject *self, PyObject *value, void *) noexcept
+int ImageConverterOptions_set_image_width(PyObject *self, PyObject *value, void *)
 {
     return set_property<Int32Property>(table.set_ImageWidth, self, value, "image_width");
 }
 
-PyObject *ImageConverterOptions_get_image_height(PyObject *self, void *) noexcept
+PyObject *ImageConverterOptions_get_image_height(PyObject *self, void *)
 {
     return get_property<Int32Property>(table.get_ImageHeight, self, "get_ImageHeight");
 }
 
-int ImageConverterOptions_set_image_height(PyObject *self, PyObject *value, void *) noexcept
+int ImageConverterOptions_set_image_height(PyObject *self, PyObject *value, void *)
 {
     return set_property<Int32Property>(table.set_ImageHeight, self, value, "image_height");
 }
 
-PyObject *ImageConverterOptions_get_image_scale(PyObject *self, void *) noexcept
+PyObject *ImageConverterOptions_get_image_scale(PyObject *self, void *)
 {
     return get_property<SingleProperty>(table.get_ImageScale, self, "get_ImageScale");
 }
 
-int ImageConverterOptions_set_image_scale(PyObject *self, PyObject *value, void *) noexcept
+int ImageConverterOptions_set_image_scale(PyObject *self, PyObject *value, void *)
 {
     return set_property<SingleProperty>(table.set_ImageScale, self, value, "image_scale");
 }
 
-PyObject *ImageConverterOptions_type_of(PyObject *, PyObject *) noexcept
+PyObject *ImageConverterOptions_type_of(PyObject *, PyObject *)
 {
     return Frame::type_of();
 }
 
-PyObject *ImageConverterOptions_cast_to(PyObject *, PyObject *object) noexcept
+PyObject *ImageConverterOptions_cast_to(PyObject *, PyObject *object)
 {
     return Frame::cast_to(object);
 }
 
-PyObject *ImageConverterOptions_reinterpret_obj(PyObject *, PyObject *object) noexcept
+PyObject *ImageConverterOptions_reinterpret_obj(PyObject *, PyObject *object)
 {
     return Frame::reinterpret_obj(object);
 }
 
-PyObject *ImageConverterOptions_cast_as(PyObject *, PyObject *object) noexcept
+PyObject *ImageConverterOptions_cast_as(PyObject *, PyObject *object)
 {
     return Frame::cast_as(object);
 }
 
-PyObject *ImageConverterOptions_is_assignable(PyObject *, PyObject *object) noexcept
+PyObject *ImageConverterOptions_is_assignable(PyObject *, PyObject *object)
 {
     return Frame::is_assignable(object);
 }
@@ -169,7 +169,7 @@ PyTypeObject ImageConverterOptionsType = {
     .tp_new = ImageConverterOptions_tp_new,
 };
 
-int ImageConverterOptions_convert(PyObject *object, void *handle) noexcept
+int ImageConverterOptions_convert(PyObject *object, void *handle)
 {
     return Frame::convert(object, handle, "ImageConverterOptions");
 }

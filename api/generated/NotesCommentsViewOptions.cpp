@@ -79,82 +79,82 @@ PyObject *NotesCommentsViewOptions_tp_new(PyTypeObject *type, PyObject *args, Py
     return Frame::tp_new(type, args, kwargs);
 }
 
-int NotesCommentsViewOptions_tp_init(PyObject *self, PyObject *args, PyObject *kwargs) noexcept
+int NotesCommentsViewOptions_tp_init(PyObject *self, PyObject *args, PyObject *kwargs)
 {
     return construct_instance(self, args, kwargs, table.ctor_000_NotesCommentsViewOptions);
 }
 
-PyObject *NotesCommentsViewOptions_get_notes_position(PyObject *self, void *) noexcept
+PyObject *NotesCommentsViewOptions_get_notes_position(PyObject *self, void *)
 {
     return get_property<NotesPositionsProperty>(table.get_NotesPosition, self, "get_NotesPosition");
 }
 
-int NotesCommentsViewOptions_set_notes_position(PyObject *self, PyObject *value, void *) noexcept
+int NotesCommentsViewOptions_set_notes_position(PyObject *self, PyObject *value, void *)
 {
     return set_property<NotesPositionsProperty>(table.set_NotesPosition, self, value, "notes_position");
 }
 
-PyObject *NotesCommentsViewOptions_get_comments_position(PyObject *self, void *) noexcept
+PyObject *NotesCommentsViewOptions_get_comments_position(PyObject *self, void *)
 {
     return get_property<CommentsPositionsProperty>(table.get_CommentsPosition, self, "get_CommentsPosition");
 }
 
-int NotesCommentsViewOptions_set_comments_position(PyObject *self, PyObject *value, void *) noexcept
+int NotesCommentsViewOptions_set_comments_position(PyObject *self, PyObject *value, void *)
 {
     return set_property<CommentsPositionsProperty>(table.set_CommentsPosition, self, value, "comments_position");
 }
 
-PyObject *NotesCommentsViewOptions_get_comments_area_color(PyObject *self, void *) noexcept
+PyObject *NotesCommentsViewOptions_get_comments_area_color(PyObject *self, void *)
 {
     return get_property<ColorProperty>(table.get_CommentsAreaColor, self, "get_CommentsAreaColor");
 }
 
-int NotesCommentsViewOptions_set_comments_area_color(PyObject *self, PyObject *value, void *) noexcept
+int NotesCommentsViewOptions_set_comments_area_color(PyObject *self, PyObject *value, void *)
 {
     return set_property<ColorProperty>(table.set_CommentsAreaColor, self, value, "comments_area_color");
 }
 
-PyObject *NotesCommentsViewOptions_get_comments_area_width(PyObject *self, void *) noexcept
+PyObject *NotesCommentsViewOptions_get_comments_area_width(PyObject *self, void *)
 {
     return get_property<Int32Property>(table.get_CommentsAreaWidth, self, "get_CommentsAreaWidth");
 }
 
-int NotesCommentsViewOptions_set_comments_area_width(PyObject *self, PyObject *value, void *) noexcept
+int NotesCommentsViewOptions_set_comments_area_width(PyObject *self, PyObject *value, void *)
 {
     return set_property<Int32Property>(table.set_CommentsAreaWidth, self, value, "comments_area_width");
 }
 
-PyObject *NotesCommentsViewOptions_get_show_comments_by_no_author(PyObject *self, void *) noexcept
+PyObject *NotesCommentsViewOptions_get_show_comments_by_no_author(PyObject *self, void *)
 {
     return get_property<BoolProperty>(table.get_ShowCommentsByNoAuthor, self, "get_ShowCommentsByNoAuthor");
 }
 
-int NotesCommentsViewOptions_set_show_comments_by_no_author(PyObject *self, PyObject *value, void *) noexcept
+int NotesCommentsViewOptions_set_show_comments_by_no_author(PyObject *self, PyObject *value, void *)
 {
     return set_property<BoolProperty>(table.set_ShowCommentsByNoAuthor, self, value, "show_comments_by_no_author");
 }
 
-PyObject *NotesCommentsViewOptions_type_of(PyObject *, PyObject *) noexcept
+PyObject *NotesCommentsViewOptions_type_of(PyObject *, PyObject *)
 {
     return Frame::type_of();
 }
 
-PyObject *NotesCommentsViewOptions_cast_to(PyObject *, PyObject *object) noexcept
+PyObject *NotesCommentsViewOptions_cast_to(PyObject *, PyObject *object)
 {
     return Frame::cast_to(object);
 }
 
-PyObject *NotesCommentsViewOptions_reinterpret_obj(PyObject *, PyObject *object) noexcept
+PyObject *NotesCommentsViewOptions_reinterpret_obj(PyObject *, PyObject *object)
 {
     return Frame::reinterpret_obj(object);
 }
 
-PyObject *NotesCommentsViewOptions_cast_as(PyObject *, PyObject *object) noexcept
+PyObject *NotesCommentsViewOptions_cast_as(PyObject *, PyObject *object)
 {
     return Frame::cast_as(object);
 }
 
-PyObject *NotesCommentsViewOptions_is_assignable(PyObject *, PyObject *object) noexcept
+PyObject *NotesCommentsViewOptions_is_assignable(PyObject *, PyObject *object)
 {
     return Frame::is_assignable(object);
 }

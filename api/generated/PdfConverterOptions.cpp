@@ -110,156 +110,156 @@ PyObject *PdfConverterOptions_tp_new(PyTypeObject *type, PyObject *args, PyObjec
     return Frame::tp_new(type, args, kwargs);
 }
 
-int PdfConverterOptions_tp_init(PyObject *self, PyObject *args, PyObject *kwargs) noexcept
+int PdfConverterOptions_tp_init(PyObject *self, PyObject *args, PyObject *kwargs)
 {
     return construct_instance(self, args, kwargs, table.ctor_000_PdfConverterOptions);
 }
 
-PyObject *PdfConverterOptions_get_show_hidden_slides(PyObject *self, void *) noexcept
+PyObject *PdfConverterOptions_get_show_hidden_slides(PyObject *self, void *)
 {
     return get_property<BoolProperty>(table.get_ShowHiddenSlides, self, "get_ShowHiddenSlides");
 }
 
-int PdfConverterOptions_set_show_hidden_slides(PyObject *self, PyObject *value, void *) noexcept
+int PdfConverterOptions_set_show_hidden_slides(PyObject *self, PyObject *value, void *)
 {
     return set_property<BoolProperty>(table.set_ShowHiddenSlides, self, value, "show_hidden_slides");
 }
 
-PyObject *PdfConverterOptions_get_compliance_level(PyObject *self, void *) noexcept
+PyObject *PdfConverterOptions_get_compliance_level(PyObject *self, void *)
 {
     return get_property<PdfComplianceLevelProperty>(table.get_ComplianceLevel, self, "get_ComplianceLevel");
 }
 
-int PdfConverterOptions_set_compliance_level(PyObject *self, PyObject *value, void *) noexcept
+int PdfConverterOptions_set_compliance_level(PyObject *self, PyObject *value, void *)
 {
     return set_property<PdfComplianceLevelProperty>(table.set_ComplianceLevel, self, value, "compliance_level");
 }
 
-PyObject *PdfConverterOptions_get_use_flat_text_compression(PyObject *self, void *) noexcept
+PyObject *PdfConverterOptions_get_use_flat_text_compression(PyObject *self, void *)
 {
     return get_property<BoolProperty>(table.get_UseFlatTextCompression, self, "get_UseFlatTextCompression");
 }
 
-int PdfConverterOptions_set_use_flat_text_compression(PyObject *self, PyObject *value, void *) noexcept
+int PdfConverterOptions_set_use_flat_text_compression(PyObject *self, PyObject *value, void *)
 {
     return set_property<BoolProperty>(table.set_UseFlatTextCompression, self, value, "use_flat_text_compression");
 }
 
-PyObject *PdfConverterOptions_get_embed_true_type_fonts_for_ascii(PyObject *self, void *) noexcept
+PyObject *PdfConverterOptions_get_embed_true_type_fonts_for_ascii(PyObject *self, void *)
 {
     return get_property<BoolProperty>(table.get_EmbedTrueTypeFontsForASCII, self, "get_EmbedTrueTypeFontsForASCII");
 }
 
-int PdfConverterOptions_set_embed_true_type_fonts_for_ascii(PyObject *self, PyObject *value, void *) noexcept
+int PdfConverterOptions_set_embed_true_type_fonts_for_ascii(PyObject *self, PyObject *value, void *)
 {
     return set_property<BoolProperty>(
         table.set_EmbedTrueTypeFontsForASCII, self, value, "embed_true_type_fonts_for_ascii");
 }
 
-PyObject *PdfConverterOptions_get_embed_full_fonts(PyObject *self, void *) noexcept
+PyObject *PdfConverterOptions_get_embed_full_fonts(PyObject *self, void *)
 {
     return get_property<BoolProperty>(table.get_EmbedFullFonts, self, "get_EmbedFullFonts");
 }
 
-int PdfConverterOptions_set_embed_full_fonts(PyObject *self, PyObject *value, void *) noexcept
+int PdfConverterOptions_set_embed_full_fonts(PyObject *self, PyObject *value, void *)
 {
     return set_property<BoolProperty>(table.set_EmbedFullFonts, self, value, "embed_full_fonts");
 }
 
-PyObject *PdfConverterOptions_get_rasterize_unsupported_font_styles(PyObject *self, void *) noexcept
+PyObject *PdfConverterOptions_get_rasterize_unsupported_font_styles(PyObject *self, void *)
 {
     return get_property<BoolProperty>(
         table.get_RasterizeUnsupportedFontStyles, self, "get_RasterizeUnsupportedFontStyles");
 }
 
-int PdfConverterOptions_set_rasterize_unsupported_font_styles(PyObject *self, PyObject *value, void *) noexcept
+int PdfConverterOptions_set_rasterize_unsupported_font_styles(PyObject *self, PyObject *value, void *)
 {
     return set_property<BoolProperty>(
         table.set_RasterizeUnsupportedFontStyles, self, value, "rasterize_unsupported_font_styles");
 }
 
-PyObject *PdfConverterOptions_get_best_images_compression_ratio(PyObject *self, void *) noexcept
+PyObject *PdfConverterOptions_get_best_images_compression_ratio(PyObject *self, void *)
 {
     return get_property<BoolProperty>(table.get_BestImagesCompressionRatio, self, "get_BestImagesCompressionRatio");
 }
 
-int PdfConverterOptions_set_best_images_compression_ratio(PyObject *self, PyObject *value, void *) noexcept
+int PdfConverterOptions_set_best_images_compression_ratio(PyObject *self, PyObject *value, void *)
 {
     return set_property<BoolProperty>(
         table.set_BestImagesCompressionRatio, self, value, "best_images_compression_ratio");
 }
 
-PyObject *PdfConverterOptions_get_jpeg_quality(PyObject *self, void *) noexcept
+PyObject *PdfConverterOptions_get_jpeg_quality(PyObject *self, void *)
 {
     return get_property<ByteProperty>(table.get_JpegQuality, self, "get_JpegQuality");
 }
 
-int PdfConverterOptions_set_jpeg_quality(PyObject *self, PyObject *value, void *) noexcept
+int PdfConverterOptions_set_jpeg_quality(PyObject *self, PyObject *value, void *)
 {
     return set_property<ByteProperty>(table.set_JpegQuality, self, value, "jpeg_quality");
 }
 
-PyObject *PdfConverterOptions_get_save_metafiles_as_png(PyObject *self, void *) noexcept
+PyObject *PdfConverterOptions_get_save_metafiles_as_png(PyObject *self, void *)
 {
     return get_property<BoolProperty>(table.get_SaveMetafilesAsPng, self, "get_SaveMetafilesAsPng");
 }
 
-int PdfConverterOptions_set_save_metafiles_as_png(PyObject *self, PyObject *value, void *) noexcept
+int PdfConverterOptions_set_save_metafiles_as_png(PyObject *self, PyObject *value, void *)
 {
     return set_property<BoolProperty>(table.set_SaveMetafilesAsPng, self, value, "save_metafiles_as_png");
 }
 
-PyObject *PdfConverterOptions_get_sufficient_resolution(PyObject *self, void *) noexcept
+PyObject *PdfConverterOptions_get_sufficient_resolution(PyObject *self, void *)
 {
     return get_property<SingleProperty>(table.get_SufficientResolution, self, "get_SufficientResolution");
 }
 
-int PdfConverterOptions_set_sufficient_resolution(PyObject *self, PyObject *value, void *) noexcept
+int PdfConverterOptions_set_sufficient_resolution(PyObject *self, PyObject *value, void *)
 {
     return set_property<SingleProperty>(table.set_SufficientResolution, self, value, "sufficient_resolution");
 }
 
-PyObject *PdfConverterOptions_get_password(PyObject *self, void *) noexcept
+PyObject *PdfConverterOptions_get_password(PyObject *self, void *)
 {
     return get_property<StringProperty>(table.get_Password, self, "get_Password");
 }
 
-int PdfConverterOptions_set_password(PyObject *self, PyObject *value, void *) noexcept
+int PdfConverterOptions_set_password(PyObject *self, PyObject *value, void *)
 {
     return set_property<StringProperty>(table.set_Password, self, value, "password");
 }
 
-PyObject *PdfConverterOptions_get_include_ole_data(PyObject *self, void *) noexcept
+PyObject *PdfConverterOptions_get_include_ole_data(PyObject *self, void *)
 {
     return get_property<BoolProperty>(table.get_IncludeOleData, self, "get_IncludeOleData");
 }
 
-int PdfConverterOptions_set_include_ole_data(PyObject *self, PyObject *value, void *) noexcept
+int PdfConverterOptions_set_include_ole_data(PyObject *self, PyObject *value, void *)
 {
     return set_property<BoolProperty>(table.set_IncludeOleData, self, value, "include_ole_data");
 }
 
-PyObject *PdfConverterOptions_type_of(PyObject *, PyObject *) noexcept
+PyObject *PdfConverterOptions_type_of(PyObject *, PyObject *)
 {
     return Frame::type_of();
 }
 
-PyObject *PdfConverterOptions_cast_to(PyObject *, PyObject *object) noexcept
+PyObject *PdfConverterOptions_cast_to(PyObject *, PyObject *object)
 {
     return Frame::cast_to(object);
 }
 
-PyObject *PdfConverterOptions_reinterpret_obj(PyObject *, PyObject *object) noexcept
+PyObject *PdfConverterOptions_reinterpret_obj(PyObject *, PyObject *object)
 {
     return Frame::reinterpret_obj(object);
 }
 
-PyObject *PdfConverterOptions_cast_as(PyObject *, PyObject *object) noexcept
+PyObject *PdfConverterOptions_cast_as(PyObject *, PyObject *object)
 {
     return Frame::cast_as(object);
 }
 
-PyObject *PdfConverterOptions_is_assignable(PyObject *, PyObject *object) noexcept
+PyObject *PdfConverterOptions_is_assignable(PyObject *, PyObject *object)
 {
     return Frame::is_assignable(object);
 }
@@ -319,7 +319,7 @@ PyTypeObject PdfConverterOptionsType = {
     .tp_new = PdfConverterOptions_tp_new,
 };
 
-int PdfConverterOptions_convert(PyObject *object, void *handle) noexcept
+int PdfConverterOptions_convert(PyObject *object, void *handle)
 {
     return Frame::convert(object, handle, "PdfConverterOptions");
 }

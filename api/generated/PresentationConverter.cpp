@@ -54,7 +54,7 @@ PyObject *PresentationConverter_tp_new(PyTypeObject *type, PyObject *args, PyObj
     return Frame::tp_new(type, args, kwargs);
 }
 
-PyObject *PresentationConverter_type_of(PyObject *, PyObject *) noexcept
+PyObject *PresentationConverter_type_of(PyObject *, PyObject *)
 {
     return Frame::type_of();
 }
@@ -111,7 +111,7 @@ constexpr ProcessOverload overloads[] = {
 
 }  // namespace
 
-PyObject *PresentationConverter_process(PyObject *, PyObject *args, PyObject *kwargs) noexcept
+PyObject *PresentationConverter_process(PyObject *, PyObject *args, PyObject *kwargs)
 {
     return dispatch_process(PresentationConverter_readiness(), table, overloads, args, kwargs);
 }

@@ -48,7 +48,7 @@ PyObject *PresentationMerger_tp_new(PyTypeObject *type, PyObject *args, PyObject
     return Frame::tp_new(type, args, kwargs);
 }
 
-PyObject *PresentationMerger_type_of(PyObject *, PyObject *) noexcept
+PyObject *PresentationMerger_type_of(PyObject *, PyObject *)
 {
     return Frame::type_of();
 }
@@ -99,7 +99,7 @@ constexpr ProcessOverload overloads[] = {
 
 }  // namespace
 
-PyObject *PresentationMerger_process(PyObject *, PyObject *args, PyObject *kwargs) noexcept
+PyObject *PresentationMerger_process(PyObject *, PyObject *args, PyObject *kwargs)
 {
     return dispatch_process(PresentationMerger_readiness(), table, overloads, args, kwargs);
 }

@@ -51,7 +51,7 @@ PyObject *PresentationTextExtractor_tp_new(PyTypeObject *type, PyObject *args, P
     return Frame::tp_new(type, args, kwargs);
 }
 
-PyObject *PresentationTextExtractor_type_of(PyObject *, PyObject *) noexcept
+PyObject *PresentationTextExtractor_type_of(PyObject *, PyObject *)
 {
     return Frame::type_of();
 }
@@ -106,7 +106,7 @@ constexpr ProcessOverload overloads[] = {
 
 }  // namespace
 
-PyObject *PresentationTextExtractor_process(PyObject *, PyObject *args, PyObject *kwargs) noexcept
+PyObject *PresentationTextExtractor_process(PyObject *, PyObject *args, PyObject *kwargs)
 {
     return dispatch_process(PresentationTextExtractor_readiness(), table, overloads, args, kwargs);
 }

@@ -57,7 +57,7 @@ PyObject *PresentationToHtmlConverter_tp_new(PyTypeObject *type, PyObject *args,
     return Frame::tp_new(type, args, kwargs);
 }
 
-PyObject *PresentationToHtmlConverter_type_of(PyObject *, PyObject *) noexcept
+PyObject *PresentationToHtmlConverter_type_of(PyObject *, PyObject *)
 {
     return Frame::type_of();
 }
@@ -116,7 +116,7 @@ constexpr ProcessOverload overloads[] = {
 
 }  // namespace
 
-PyObject *PresentationToHtmlConverter_process(PyObject *, PyObject *args, PyObject *kwargs) noexcept
+PyObject *PresentationToHtmlConverter_process(PyObject *, PyObject *args, PyObject *kwargs)
 {
     return dispatch_process(PresentationToHtmlConverter_readiness(), table, overloads, args, kwargs);
 }

@@ -53,7 +53,7 @@ PyObject *PresentationToJpegConverter_tp_new(PyTypeObject *type, PyObject *args,
     return Frame::tp_new(type, args, kwargs);
 }
 
-PyObject *PresentationToJpegConverter_type_of(PyObject *, PyObject *) noexcept
+PyObject *PresentationToJpegConverter_type_of(PyObject *, PyObject *)
 {
     return Frame::type_of();
 }
@@ -109,7 +109,7 @@ constexpr ProcessOverload overloads[] = {
 
 }  // namespace
 
-PyObject *PresentationToJpegConverter_process(PyObject *, PyObject *args, PyObject *kwargs) noexcept
+PyObject *PresentationToJpegConverter_process(PyObject *, PyObject *args, PyObject *kwargs)
 {
     return dispatch_process(PresentationToJpegConverter_readiness(), table, overloads, args, kwargs);
 }

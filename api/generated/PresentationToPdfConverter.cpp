@@ -57,7 +57,7 @@ PyObject *PresentationToPdfConverter_tp_new(PyTypeObject *type, PyObject *args, 
     return Frame::tp_new(type, args, kwargs);
 }
 
-PyObject *PresentationToPdfConverter_type_of(PyObject *, PyObject *) noexcept
+PyObject *PresentationToPdfConverter_type_of(PyObject *, PyObject *)
 {
     return Frame::type_of();
 }
@@ -116,7 +116,7 @@ constexpr ProcessOverload overloads[] = {
 
 }  // namespace
 
-PyObject *PresentationToPdfConverter_process(PyObject *, PyObject *args, PyObject *kwargs) noexcept
+PyObject *PresentationToPdfConverter_process(PyObject *, PyObject *args, PyObject *kwargs)
 {
     return dispatch_process(PresentationToPdfConverter_readiness(), table, overloads, args, kwargs);
 }

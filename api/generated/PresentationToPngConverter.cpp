@@ -53,7 +53,7 @@ PyObject *PresentationToPngConverter_tp_new(PyTypeObject *type, PyObject *args, 
     return Frame::tp_new(type, args, kwargs);
 }
 
-PyObject *PresentationToPngConverter_type_of(PyObject *, PyObject *) noexcept
+PyObject *PresentationToPngConverter_type_of(PyObject *, PyObject *)
 {
     return Frame::type_of();
 }
@@ -109,7 +109,7 @@ constexpr ProcessOverload overloads[] = {
 
 }  // namespace
 
-PyObject *PresentationToPngConverter_process(PyObject *, PyObject *args, PyObject *kwargs) noexcept
+PyObject *PresentationToPngConverter_process(PyObject *, PyObject *args, PyObject *kwargs)
 {
     return dispatch_process(PresentationToPngConverter_readiness(), table, overloads, args, kwargs);
 }

@@ -53,7 +53,7 @@ PyObject *PresentationToSvgConverter_tp_new(PyTypeObject *type, PyObject *args, 
     return Frame::tp_new(type, args, kwargs);
 }
 
-PyObject *PresentationToSvgConverter_type_of(PyObject *, PyObject *) noexcept
+PyObject *PresentationToSvgConverter_type_of(PyObject *, PyObject *)
 {
     return Frame::type_of();
 }
@@ -109,7 +109,7 @@ constexpr ProcessOverload overloads[] = {
 
 }  // namespace
 
-PyObject *PresentationToSvgConverter_process(PyObject *, PyObject *args, PyObject *kwargs) noexcept
+PyObject *PresentationToSvgConverter_process(PyObject *, PyObject *args, PyObject *kwargs)
 {
     return dispatch_process(PresentationToSvgConverter_readiness(), table, overloads, args, kwargs);
 }

@@ -53,7 +53,7 @@ PyObject *PresentationToTiffConverter_tp_new(PyTypeObject *type, PyObject *args,
     return Frame::tp_new(type, args, kwargs);
 }
 
-PyObject *PresentationToTiffConverter_type_of(PyObject *, PyObject *) noexcept
+PyObject *PresentationToTiffConverter_type_of(PyObject *, PyObject *)
 {
     return Frame::type_of();
 }
@@ -109,7 +109,7 @@ constexpr ProcessOverload overloads[] = {
 
 }  // namespace
 
-PyObject *PresentationToTiffConverter_process(PyObject *, PyObject *args, PyObject *kwargs) noexcept
+PyObject *PresentationToTiffConverter_process(PyObject *, PyObject *args, PyObject *kwargs)
 {
     return dispatch_process(PresentationToTiffConverter_readiness(), table, overloads, args, kwargs);
 }

@@ -68,52 +68,52 @@ PyObject *SlideText_tp_new(PyTypeObject *type, PyObject *args, PyObject *kwargs)
     return Frame::tp_new(type, args, kwargs);
 }
 
-PyObject *SlideText_get_text(PyObject *self, void *) noexcept
+PyObject *SlideText_get_text(PyObject *self, void *)
 {
     return get_property<StringProperty>(table.get_Text, self, "get_Text");
 }
 
-PyObject *SlideText_get_master_text(PyObject *self, void *) noexcept
+PyObject *SlideText_get_master_text(PyObject *self, void *)
 {
     return get_property<StringProperty>(table.get_MasterText, self, "get_MasterText");
 }
 
-PyObject *SlideText_get_layout_text(PyObject *self, void *) noexcept
+PyObject *SlideText_get_layout_text(PyObject *self, void *)
 {
     return get_property<StringProperty>(table.get_LayoutText, self, "get_LayoutText");
 }
 
-PyObject *SlideText_get_notes_text(PyObject *self, void *) noexcept
+PyObject *SlideText_get_notes_text(PyObject *self, void *)
 {
     return get_property<StringProperty>(table.get_NotesText, self, "get_NotesText");
 }
 
-PyObject *SlideText_get_comments_text(PyObject *self, void *) noexcept
+PyObject *SlideText_get_comments_text(PyObject *self, void *)
 {
     return get_property<StringProperty>(table.get_CommentsText, self, "get_CommentsText");
 }
 
-PyObject *SlideText_type_of(PyObject *, PyObject *) noexcept
+PyObject *SlideText_type_of(PyObject *, PyObject *)
 {
     return Frame::type_of();
 }
 
-PyObject *SlideText_cast_to(PyObject *, PyObject *object) noexcept
+PyObject *SlideText_cast_to(PyObject *, PyObject *object)
 {
     return Frame::cast_to(object);
 }
 
-PyObject *SlideText_reinterpret_obj(PyObject *, PyObject *object) noexcept
+PyObject *SlideText_reinterpret_obj(PyObject *, PyObject *object)
 {
     return Frame::reinterpret_obj(object);
 }
 
-PyObject *SlideText_cast_as(PyObject *, PyObject *object) noexcept
+PyObject *SlideText_cast_as(PyObject *, PyObject *object)
 {
     return Frame::cast_as(object);
 }
 
-PyObject *SlideText_is_assignable(PyObject *, PyObject *object) noexcept
+PyObject *SlideText_is_assignable(PyObject *, PyObject *object)
 {
     return Frame::is_assignable(object);
 }
@@ -155,12 +155,12 @@ PyTypeObject SlideTextType = {
     .tp_new = SlideText_tp_new,
 };
 
-int SlideText_convert(PyObject *object, void *handle) noexcept
+int SlideText_convert(PyObject *object, void *handle)
 {
     return Frame::convert(object, handle, "SlideText");
 }
 
-PyObject *SlideText_wrap(clr_handle handle) noexcept
+PyObject *SlideText_wrap(clr_handle handle)
 {
     return Frame::wrap(handle);
 }

@@ -63,27 +63,27 @@ PyObject *SlidesViewOptions_tp_new(PyTypeObject *type, PyObject *args, PyObject 
     return Frame::tp_new(type, args, kwargs);
 }
 
-PyObject *SlidesViewOptions_type_of(PyObject *, PyObject *) noexcept
+PyObject *SlidesViewOptions_type_of(PyObject *, PyObject *)
 {
     return Frame::type_of();
 }
 
-PyObject *SlidesViewOptions_cast_to(PyObject *, PyObject *object) noexcept
+PyObject *SlidesViewOptions_cast_to(PyObject *, PyObject *object)
 {
     return Frame::cast_to(object);
 }
 
-PyObject *SlidesViewOptions_reinterpret_obj(PyObject *, PyObject *object) noexcept
+PyObject *SlidesViewOptions_reinterpret_obj(PyObject *, PyObject *object)
 {
     return Frame::reinterpret_obj(object);
 }
 
-PyObject *SlidesViewOptions_cast_as(PyObject *, PyObject *object) noexcept
+PyObject *SlidesViewOptions_cast_as(PyObject *, PyObject *object)
 {
     return Frame::cast_as(object);
 }
 
-PyObject *SlidesViewOptions_is_assignable(PyObject *, PyObject *object) noexcept
+PyObject *SlidesViewOptions_is_assignable(PyObject *, PyObject *object)
 {
     return Frame::is_assignable(object);
 }
@@ -115,12 +115,12 @@ PyTypeObject SlidesViewOptionsType = {
     .tp_new = SlidesViewOptions_tp_new,
 };
 
-int SlidesViewOptions_convert(PyObject *object, void *handle) noexcept
+int SlidesViewOptions_convert(PyObject *object, void *handle)
 {
     return Frame::convert(object, handle, "SlidesViewOptions");
 }
 
-PyObject *SlidesViewOptions_wrap(clr_handle handle) noexcept
+PyObject *SlidesViewOptions_wrap(clr_handle handle)
 {
     return Frame::wrap(handle);
 }

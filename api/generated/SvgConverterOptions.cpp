@@ -99,126 +99,126 @@ PyObject *SvgConverterOptions_tp_new(PyTypeObject *type, PyObject *args, PyObjec
     return Frame::tp_new(type, args, kwargs);
 }
 
-int SvgConverterOptions_tp_init(PyObject *self, PyObject *args, PyObject *kwargs) noexcept
+int SvgConverterOptions_tp_init(PyObject *self, PyObject *args, PyObject *kwargs)
 {
     return construct_instance(self, args, kwargs, table.ctor_000_SvgConverterOptions);
 }
 
-PyObject *SvgConverterOptions_get_default_regular_font(PyObject *self, void *) noexcept
+PyObject *SvgConverterOptions_get_default_regular_font(PyObject *self, void *)
 {
     return get_property<StringProperty>(table.get_DefaultRegularFont, self, "get_DefaultRegularFont");
 }
 
-int SvgConverterOptions_set_default_regular_font(PyObject *self, PyObject *value, void *) noexcept
+int SvgConverterOptions_set_default_regular_font(PyObject *self, PyObject *value, void *)
 {
     return set_property<StringProperty>(table.set_DefaultRegularFont, self, value, "default_regular_font");
 }
 
-PyObject *SvgConverterOptions_get_use_frame_size(PyObject *self, void *) noexcept
+PyObject *SvgConverterOptions_get_use_frame_size(PyObject *self, void *)
 {
     return get_property<BoolProperty>(table.get_UseFrameSize, self, "get_UseFrameSize");
 }
 
-int SvgConverterOptions_set_use_frame_size(PyObject *self, PyObject *value, void *) noexcept
+int SvgConverterOptions_set_use_frame_size(PyObject *self, PyObject *value, void *)
 {
     return set_property<BoolProperty>(table.set_UseFrameSize, self, value, "use_frame_size");
 }
 
-PyObject *SvgConverterOptions_get_use_frame_rotation(PyObject *self, void *) noexcept
+PyObject *SvgConverterOptions_get_use_frame_rotation(PyObject *self, void *)
 {
     return get_property<BoolProperty>(table.get_UseFrameRotation, self, "get_UseFrameRotation");
 }
 
-int SvgConverterOptions_set_use_frame_rotation(PyObject *self, PyObject *value, void *) noexcept
+int SvgConverterOptions_set_use_frame_rotation(PyObject *self, PyObject *value, void *)
 {
     return set_property<BoolProperty>(table.set_UseFrameRotation, self, value, "use_frame_rotation");
 }
 
-PyObject *SvgConverterOptions_get_vectorize_text(PyObject *self, void *) noexcept
+PyObject *SvgConverterOptions_get_vectorize_text(PyObject *self, void *)
 {
     return get_property<BoolProperty>(table.get_VectorizeText, self, "get_VectorizeText");
 }
 
-int SvgConverterOptions_set_vectorize_text(PyObject *self, PyObject *value, void *) noexcept
+int SvgConverterOptions_set_vectorize_text(PyObject *self, PyObject *value, void *)
 {
     return set_property<BoolProperty>(table.set_VectorizeText, self, value, "vectorize_text");
 }
 
-PyObject *SvgConverterOptions_get_metafile_rasterization_dpi(PyObject *self, void *) noexcept
+PyObject *SvgConverterOptions_get_metafile_rasterization_dpi(PyObject *self, void *)
 {
     return get_property<Int32Property>(table.get_MetafileRasterizationDpi, self, "get_MetafileRasterizationDpi");
 }
 
-int SvgConverterOptions_set_metafile_rasterization_dpi(PyObject *self, PyObject *value, void *) noexcept
+int SvgConverterOptions_set_metafile_rasterization_dpi(PyObject *self, PyObject *value, void *)
 {
     return set_property<Int32Property>(
         table.set_MetafileRasterizationDpi, self, value, "metafile_rasterization_dpi");
 }
 
-PyObject *SvgConverterOptions_get_jpeg_quality(PyObject *self, void *) noexcept
+PyObject *SvgConverterOptions_get_jpeg_quality(PyObject *self, void *)
 {
     return get_property<Int32Property>(table.get_JpegQuality, self, "get_JpegQuality");
 }
 
-int SvgConverterOptions_set_jpeg_quality(PyObject *self, PyObject *value, void *) noexcept
+int SvgConverterOptions_set_jpeg_quality(PyObject *self, PyObject *value, void *)
 {
     return set_property<Int32Property>(table.set_JpegQuality, self, value, "jpeg_quality");
 }
 
-PyObject *SvgConverterOptions_get_pictures_compression(PyObject *self, void *) noexcept
+PyObject *SvgConverterOptions_get_pictures_compression(PyObject *self, void *)
 {
     return get_property<PicturesCompressionLevelProperty>(
         table.get_PicturesCompression, self, "get_PicturesCompression");
 }
 
-int SvgConverterOptions_set_pictures_compression(PyObject *self, PyObject *value, void *) noexcept
+int SvgConverterOptions_set_pictures_compression(PyObject *self, PyObject *value, void *)
 {
     return set_property<PicturesCompressionLevelProperty>(
         table.set_PicturesCompression, self, value, "pictures_compression");
 }
 
-PyObject *SvgConverterOptions_get_delete_pictures_cropped_areas(PyObject *self, void *) noexcept
+PyObject *SvgConverterOptions_get_delete_pictures_cropped_areas(PyObject *self, void *)
 {
     return get_property<BoolProperty>(table.get_DeletePicturesCroppedAreas, self, "get_DeletePicturesCroppedAreas");
 }
 
-int SvgConverterOptions_set_delete_pictures_cropped_areas(PyObject *self, PyObject *value, void *) noexcept
+int SvgConverterOptions_set_delete_pictures_cropped_areas(PyObject *self, PyObject *value, void *)
 {
     return set_property<BoolProperty>(
         table.set_DeletePicturesCroppedAreas, self, value, "delete_pictures_cropped_areas");
 }
 
-PyObject *SvgConverterOptions_get_link_external_fonts(PyObject *self, void *) noexcept
+PyObject *SvgConverterOptions_get_link_external_fonts(PyObject *self, void *)
 {
     return get_property<BoolProperty>(table.get_LinkExternalFonts, self, "get_LinkExternalFonts");
 }
 
-int SvgConverterOptions_set_link_external_fonts(PyObject *self, PyObject *value, void *) noexcept
+int SvgConverterOptions_set_link_external_fonts(PyObject *self, PyObject *value, void *)
 {
     return set_property<BoolProperty>(table.set_LinkExternalFonts, self, value, "link_external_fonts");
 }
 
-PyObject *SvgConverterOptions_type_of(PyObject *, PyObject *) noexcept
+PyObject *SvgConverterOptions_type_of(PyObject *, PyObject *)
 {
     return Frame::type_of();
 }
 
-PyObject *SvgConverterOptions_cast_to(PyObject *, PyObject *object) noexcept
+PyObject *SvgConverterOptions_cast_to(PyObject *, PyObject *object)
 {
     return Frame::cast_to(object);
 }
 
-PyObject *SvgConverterOptions_reinterpret_obj(PyObject *, PyObject *object) noexcept
+PyObject *SvgConverterOptions_reinterpret_obj(PyObject *, PyObject *object)
 {
     return Frame::reinterpret_obj(object);
 }
 
-PyObject *SvgConverterOptions_cast_as(PyObject *, PyObject *object) noexcept
+PyObject *SvgConverterOptions_cast_as(PyObject *, PyObject *object)
 {
     return Frame::cast_as(object);
 }
 
-PyObject *SvgConverterOptions_is_assignable(PyObject *, PyObject *object) noexcept
+PyObject *SvgConverterOptions_is_assignable(PyObject *, PyObject *object)
 {
     return Frame::is_assignable(object);
 }
@@ -272,7 +272,7 @@ PyTypeObject SvgConverterOptionsType = {
     .tp_new = SvgConverterOptions_tp_new,
 };
 
-int SvgConverterOptions_convert(PyObject *object, void *handle) noexcept
+int SvgConverterOptions_convert(PyObject *object, void *handle)
 {
     return Frame::convert(object, handle, "SvgConverterOptions");
 }

@@ -100,113 +100,113 @@ PyObject *TiffConverterOptions_tp_new(PyTypeObject *type, PyObject *args, PyObje
     return Frame::tp_new(type, args, kwargs);
 }
 
-int TiffConverterOptions_tp_init(PyObject *self, PyObject *args, PyObject *kwargs) noexcept
+int TiffConverterOptions_tp_init(PyObject *self, PyObject *args, PyObject *kwargs)
 {
     return construct_instance(self, args, kwargs, table.ctor_000_TiffConverterOptions);
 }
 
-PyObject *TiffConverterOptions_get_show_hidden_slides(PyObject *self, void *) noexcept
+PyObject *TiffConverterOptions_get_show_hidden_slides(PyObject *self, void *)
 {
     return get_property<BoolProperty>(table.get_ShowHiddenSlides, self, "get_ShowHiddenSlides");
 }
 
-int TiffConverterOptions_set_show_hidden_slides(PyObject *self, PyObject *value, void *) noexcept
+int TiffConverterOptions_set_show_hidden_slides(PyObject *self, PyObject *value, void *)
 {
     return set_property<BoolProperty>(table.set_ShowHiddenSlides, self, value, "show_hidden_slides");
 }
 
-PyObject *TiffConverterOptions_get_multi_page(PyObject *self, void *) noexcept
+PyObject *TiffConverterOptions_get_multi_page(PyObject *self, void *)
 {
     return get_property<BoolProperty>(table.get_MultiPage, self, "get_MultiPage");
 }
 
-int TiffConverterOptions_set_multi_page(PyObject *self, PyObject *value, void *) noexcept
+int TiffConverterOptions_set_multi_page(PyObject *self, PyObject *value, void *)
 {
     return set_property<BoolProperty>(table.set_MultiPage, self, value, "multi_page");
 }
 
-PyObject *TiffConverterOptions_get_image_width(PyObject *self, void *) noexcept
+PyObject *TiffConverterOptions_get_image_width(PyObject *self, void *)
 {
     return get_property<Int32Property>(table.get_ImageWidth, self, "get_ImageWidth");
 }
 
-int TiffConverterOptions_set_image_width(PyObject *self, PyObject *value, void *) noexcept
+int TiffConverterOptions_set_image_width(PyObject *self, PyObject *value, void *)
 {
     return set_property<Int32Property>(table.set_ImageWidth, self, value, "image_width");
 }
 
-PyObject *TiffConverterOptions_get_image_height(PyObject *self, void *) noexcept
+PyObject *TiffConverterOptions_get_image_height(PyObject *self, void *)
 {
     return get_property<Int32Property>(table.get_ImageHeight, self, "get_ImageHeight");
 }
 
-int TiffConverterOptions_set_image_height(PyObject *self, PyObject *value, void *) noexcept
+int TiffConverterOptions_set_image_height(PyObject *self, PyObject *value, void *)
 {
     return set_property<Int32Property>(table.set_ImageHeight, self, value, "image_height");
 }
 
-PyObject *TiffConverterOptions_get_dpi(PyObject *self, void *) noexcept
+PyObject *TiffConverterOptions_get_dpi(PyObject *self, void *)
 {
     return get_property<UInt32Property>(table.get_Dpi, self, "get_Dpi");
 }
 
-int TiffConverterOptions_set_dpi(PyObject *self, PyObject *value, void *) noexcept
+int TiffConverterOptions_set_dpi(PyObject *self, PyObject *value, void *)
 {
     return set_property<UInt32Property>(table.set_Dpi, self, value, "dpi");
 }
 
-PyObject *TiffConverterOptions_get_compression_type(PyObject *self, void *) noexcept
+PyObject *TiffConverterOptions_get_compression_type(PyObject *self, void *)
 {
     return get_property<TiffCompressionTypesProperty>(table.get_CompressionType, self, "get_CompressionType");
 }
 
-int TiffConverterOptions_set_compression_type(PyObject *self, PyObject *value, void *) noexcept
+int TiffConverterOptions_set_compression_type(PyObject *self, PyObject *value, void *)
 {
     return set_property<TiffCompressionTypesProperty>(table.set_CompressionType, self, value, "compression_type");
 }
 
-PyObject *TiffConverterOptions_get_pixel_format(PyObject *self, void *) noexcept
+PyObject *TiffConverterOptions_get_pixel_format(PyObject *self, void *)
 {
     return get_property<ImagePixelFormatProperty>(table.get_PixelFormat, self, "get_PixelFormat");
 }
 
-int TiffConverterOptions_set_pixel_format(PyObject *self, PyObject *value, void *) noexcept
+int TiffConverterOptions_set_pixel_format(PyObject *self, PyObject *value, void *)
 {
     return set_property<ImagePixelFormatProperty>(table.set_PixelFormat, self, value, "pixel_format");
 }
 
-PyObject *TiffConverterOptions_get_black_white_mode(PyObject *self, void *) noexcept
+PyObject *TiffConverterOptions_get_black_white_mode(PyObject *self, void *)
 {
     return get_property<BlackWhiteConversionModeProperty>(table.get_BlackWhiteMode, self, "get_BlackWhiteMode");
 }
 
-int TiffConverterOptions_set_black_white_mode(PyObject *self, PyObject *value, void *) noexcept
+int TiffConverterOptions_set_black_white_mode(PyObject *self, PyObject *value, void *)
 {
     return set_property<BlackWhiteConversionModeProperty>(
         table.set_BlackWhiteMode, self, value, "black_white_mode");
 }
 
-PyObject *TiffConverterOptions_type_of(PyObject *, PyObject *) noexcept
+PyObject *TiffConverterOptions_type_of(PyObject *, PyObject *)
 {
     return Frame::type_of();
 }
 
-PyObject *TiffConverterOptions_cast_to(PyObject *, PyObject *object) noexcept
+PyObject *TiffConverterOptions_cast_to(PyObject *, PyObject *object)
 {
     return Frame::cast_to(object);
 }
 
-PyObject *TiffConverterOptions_reinterpret_obj(PyObject *, PyObject *object) noexcept
+PyObject *TiffConverterOptions_reinterpret_obj(PyObject *, PyObject *object)
 {
     return Frame::reinterpret_obj(object);
 }
 
-PyObject *TiffConverterOptions_cast_as(PyObject *, PyObject *object) noexcept
+PyObject *TiffConverterOptions_cast_as(PyObject *, PyObject *object)
 {
     return Frame::cast_as(object);
 }
 
-PyObject *TiffConverterOptions_is_assignable(PyObject *, PyObject *object) noexcept
+PyObject *TiffConverterOptions_is_assignable(PyObject *, PyObject *object)
 {
     return Frame::is_assignable(object);
 }
@@ -257,7 +257,7 @@ PyTypeObject TiffConverterOptionsType = {
     .tp_new = TiffConverterOptions_tp_new,
 };
 
-int TiffConverterOptions_convert(PyObject *object, void *handle) noexcept
+int TiffConverterOptions_convert(PyObject *object, void *handle)
 {
     return Frame::convert(object, handle, "TiffConverterOptions");
 }

@@ -97,14 +97,14 @@ const HtmlConverterOptionsTable &HtmlConverterOptions_delegates() noexcept;
 const GeneratedReadiness &HtmlConverterOptions_readiness() noexcept;
 bool HtmlConverterOptions_not_ready() noexcept;
 extern PyTypeObject HtmlConverterOptionsType;
-int HtmlConverterOptions_convert(PyObject *object, void *handle) noexcept;
+int HtmlConverterOptions_convert(PyObject *object, void *handle);
 
 struct ImageConverterOptionsTable;
 const ImageConverterOptionsTable &ImageConverterOptions_delegates() noexcept;
 const GeneratedReadiness &ImageConverterOptions_readiness() noexcept;
 bool ImageConverterOptions_not_ready() noexcept;
 extern PyTypeObject ImageConverterOptionsType;
-int ImageConverterOptions_convert(PyObject *object, void *handle) noexcept;
+int ImageConverterOptions_convert(PyObject *object, void *handle);
 
 struct NotesCommentsViewOptionsTable;
 const NotesCommentsViewOptionsTable &NotesCommentsViewOptions_delegates() noexcept;
@@ -116,69 +116,69 @@ const PdfConverterOptionsTable &PdfConverterOptions_delegates() noexcept;
 const GeneratedReadiness &PdfConverterOptions_readiness() noexcept;
 bool PdfConverterOptions_not_ready() noexcept;
 extern PyTypeObject PdfConverterOptionsType;
-int PdfConverterOptions_convert(PyObject *object, void *handle) noexcept;
+int PdfConverterOptions_convert(PyObject *object, void *handle);
 
 struct PresentationConverterTable;
 const PresentationConverterTable &PresentationConverter_delegates() noexcept;
 const GeneratedReadiness &PresentationConverter_readiness() noexcept;
 extern PyTypeObject PresentationConverterType;
-PyObject *PresentationConverter_process(PyObject *self, PyObject *args, PyObject *kwargs) noexcept;
+PyObject *PresentationConverter_process(PyObject *self, PyObject *args, PyObject *kwargs);
 
 struct PresentationMergerTable;
 const PresentationMergerTable &PresentationMerger_delegates() noexcept;
 const GeneratedReadiness &PresentationMerger_readiness() noexcept;
 extern PyTypeObject PresentationMergerType;
-PyObject *PresentationMerger_process(PyObject *self, PyObject *args, PyObject *kwargs) noexcept;
+PyObject *PresentationMerger_process(PyObject *self, PyObject *args, PyObject *kwargs);
 
 struct PresentationTextExtractorTable;
 const PresentationTextExtractorTable &PresentationTextExtractor_delegates() noexcept;
 const GeneratedReadiness &PresentationTextExtractor_readiness() noexcept;
 extern PyTypeObject PresentationTextExtractorType;
-PyObject *PresentationTextExtractor_process(PyObject *self, PyObject *args, PyObject *kwargs) noexcept;
+PyObject *PresentationTextExtractor_process(PyObject *self, PyObject *args, PyObject *kwargs);
 
 struct PresentationToHtmlConverterTable;
 const PresentationToHtmlConverterTable &PresentationToHtmlConverter_delegates() noexcept;
 const GeneratedReadiness &PresentationToHtmlConverter_readiness() noexcept;
 extern PyTypeObject PresentationToHtmlConverterType;
-PyObject *PresentationToHtmlConverter_process(PyObject *self, PyObject *args, PyObject *kwargs) noexcept;
+PyObject *PresentationToHtmlConverter_process(PyObject *self, PyObject *args, PyObject *kwargs);
 
 struct PresentationToJpegConverterTable;
 const PresentationToJpegConverterTable &PresentationToJpegConverter_delegates() noexcept;
 const GeneratedReadiness &PresentationToJpegConverter_readiness() noexcept;
 extern PyTypeObject PresentationToJpegConverterType;
-PyObject *PresentationToJpegConverter_process(PyObject *self, PyObject *args, PyObject *kwargs) noexcept;
+PyObject *PresentationToJpegConverter_process(PyObject *self, PyObject *args, PyObject *kwargs);
 
 struct PresentationToPdfConverterTable;
 const PresentationToPdfConverterTable &PresentationToPdfConverter_delegates() noexcept;
 const GeneratedReadiness &PresentationToPdfConverter_readiness() noexcept;
 extern PyTypeObject PresentationToPdfConverterType;
-PyObject *PresentationToPdfConverter_process(PyObject *self, PyObject *args, PyObject *kwargs) noexcept;
+PyObject *PresentationToPdfConverter_process(PyObject *self, PyObject *args, PyObject *kwargs);
 
 struct PresentationToPngConverterTable;
 const PresentationToPngConverterTable &PresentationToPngConverter_delegates() noexcept;
 const GeneratedReadiness &PresentationToPngConverter_readiness() noexcept;
 extern PyTypeObject PresentationToPngConverterType;
-PyObject *PresentationToPngConverter_process(PyObject *self, PyObject *args, PyObject *kwargs) noexcept;
+PyObject *PresentationToPngConverter_process(PyObject *self, PyObject *args, PyObject *kwargs);
 
 struct PresentationToSvgConverterTable;
 const PresentationToSvgConverterTable &PresentationToSvgConverter_delegates() noexcept;
 const GeneratedReadiness &PresentationToSvgConverter_readiness() noexcept;
 extern PyTypeObject PresentationToSvgConverterType;
-PyObject *PresentationToSvgConverter_process(PyObject *self, PyObject *args, PyObject *kwargs) noexcept;
+PyObject *PresentationToSvgConverter_process(PyObject *self, PyObject *args, PyObject *kwargs);
 
 struct PresentationToTiffConverterTable;
 const PresentationToTiffConverterTable &PresentationToTiffConverter_delegates() noexcept;
 const GeneratedReadiness &PresentationToTiffConverter_readiness() noexcept;
 extern PyTypeObject PresentationToTiffConverterType;
-PyObject *PresentationToTiffConverter_process(PyObject *self, PyObject *args, PyObject *kwargs) noexcept;
+PyObject *PresentationToTiffConverter_process(PyObject *self, PyObject *args, PyObject *kwargs);
 
 struct SlideTextTable;
 const SlideTextTable &SlideText_delegates() noexcept;
 const GeneratedReadiness &SlideText_readiness() noexcept;
 bool SlideText_not_ready() noexcept;
 extern PyTypeObject SlideTextType;
-int SlideText_convert(PyObject *object, void *handle) noexcept;
-PyObject *SlideText_wrap(clr_handle handle) noexcept;
+int SlideText_convert(PyObject *object, void *handle);
+PyObject *SlideText_wrap(clr_handle handle);
 
 struct SlidesViewOptionsTable;
 const SlidesViewOptionsTable &SlidesViewOptions_delegates() noexcept;
@@ -186,21 +186,21 @@ const GeneratedReadiness &SlidesViewOptions_readiness() noexcept;
 bool SlidesViewOptions_copy_failure(std::string &text) noexcept;
 bool SlidesViewOptions_not_ready() noexcept;
 extern PyTypeObject SlidesViewOptionsType;
-int SlidesViewOptions_convert(PyObject *object, void *handle) noexcept;
-PyObject *SlidesViewOptions_wrap(clr_handle handle) noexcept;
+int SlidesViewOptions_convert(PyObject *object, void *handle);
+PyObject *SlidesViewOptions_wrap(clr_handle handle);
 
 struct SvgConverterOptionsTable;
 const SvgConverterOptionsTable &SvgConverterOptions_delegates() noexcept;
 const GeneratedReadiness &SvgConverterOptions_readiness() noexcept;
 bool SvgConverterOptions_not_ready() noexcept;
 extern PyTypeObject SvgConverterOptionsType;
-int SvgConverterOptions_convert(PyObject *object, void *handle) noexcept;
+int SvgConverterOptions_convert(PyObject *object, void *handle);
 
 struct TiffConverterOptionsTable;
 const TiffConverterOptionsTable &TiffConverterOptions_delegates() noexcept;
 const GeneratedReadiness &TiffConverterOptions_readiness() noexcept;
 bool TiffConverterOptions_not_ready() noexcept;
 extern PyTypeObject TiffConverterOptionsType;
-int TiffConverterOptions_convert(PyObject *object, void *handle) noexcept;
+int TiffConverterOptions_convert(PyObject *object, void *handle);
 
 }  // namespace kalvero

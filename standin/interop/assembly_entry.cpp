@@ -22,7 +22,7 @@ bool throw_if_requested(const char *type, const char *method)
     return true;
 }
 
-bool answer_if_requested(const char *type, const char *method, long long *value)
+bool answer_if_requested(const char *type, const char *method, long long *value, bool *after_work)
 {
     const auto setting = setting_text("KALVERO_STANDIN_ANSWER");
     if (!setting)
@@ -33,12 +33,16 @@ bool answer_if_requested(const char *type, const char *method, long long *value)
         const std::size_t comma = rest.find(',');
         const std::string_view entry = rest.substr(0, comma);
         if (entry.substr(0, key.size()) == key) {
-            const std::string number(entry.substr(key.size()));
+            std::string number(entry.substr(key.size()));
+            *after_work = number.rfind("after:", 0) == 0;
+            if (*after_work)
+                number.erase(0, 6);
             char *end = nullptr;
             const long long answer = std::strtoll(number.c_str(), &end, 0);
             if (number.empty() || *end != '\0')
                 return false;
-            log_event("interop", "answer", {{"method", method_key(type, method)}, {"value", number}});
+            log_event("interop", *after_work ? "answer_after" : "answer",
+                      {{"method", method_key(type, method)}, {"value", number}});
             *value = answer;
             return true;
         }

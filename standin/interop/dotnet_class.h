@@ -3,6 +3,8 @@
 // exceptions from crossing into the caller.
 #pragma once
 
+#include <cxxabi.h>
+
 #include <algorithm>
 #include <cstddef>
 #include <span>
@@ -37,8 +39,10 @@ std::span<const DotnetClass *const> dotnet_classes();
 bool throw_if_requested(const char *type, const char *method);
 
 // True when KALVERO_STANDIN_ANSWER lists type::method=VALUE: the method then answers VALUE and
-// does nothing else, raising nothing (a failure code without an error, say).
-bool answer_if_requested(const char *type, const char *method, long long *value);
+// does nothing else, raising nothing (a failure code without an error, say). For
+// type::method=after:VALUE, *after_work is set: the method does its work first (its out values
+// written) and then answers VALUE in place of its own result (a failure code with a handle, say).
+bool answer_if_requested(const char *type, const char *method, long long *value, bool *after_work);
 
 // Raised when a method failed with a C++ exception (out of memory, as a rule).
 void raise_internal_failure(const char *type, const char *method);
@@ -49,16 +53,24 @@ struct MethodEntry;
 template <DotnetName Type, DotnetName Method, typename R, typename... Args, R (*Impl)(Args...)>
 struct MethodEntry<Type, Method, Impl> {
     // A failed or refused call answers with a zero result (null, 0, false) and the error pending.
-    static R KALVERO_CLR_CALL call(Args... args) noexcept
+    // Not noexcept, and the forced unwind with which CPython ends a daemon thread at exit (while
+    // a callback runs Python code) passes on: both would turn it into std::terminate.
+    static R KALVERO_CLR_CALL call(Args... args)
     {
         try {
             if constexpr (std::is_integral_v<R>) {
                 long long answer;
-                if (answer_if_requested(Type.text, Method.text, &answer))
+                bool after_work;
+                if (answer_if_requested(Type.text, Method.text, &answer, &after_work)) {
+                    if (after_work)
+                        Impl(args...);
                     return static_cast<R>(answer);
+                }
             }
             if (!throw_if_requested(Type.text, Method.text))
                 return Impl(args...);
+        } catch (const abi::__forced_unwind &) {
+            throw;
         } catch (...) {
             try {
                 raise_internal_failure(Type.text, Method.text);

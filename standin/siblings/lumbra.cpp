@@ -100,8 +100,13 @@ PyTypeObject color_type = {
     .tp_new = color_new,
 };
 
+/* None is the empty colour, as the maker gives it, so that a colour read can be set back. */
 int convert_to_color(PyObject *object, ColorValue *color) noexcept
 {
+    if (object == Py_None) {
+        *color = 0;
+        return 1;
+    }
     if (!PyObject_TypeCheck(object, &color_type)) {
         PyErr_Format(PyExc_TypeError, "can't build Color from '%s'", Py_TYPE(object)->tp_name);
         return 0;

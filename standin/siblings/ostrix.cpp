@@ -141,44 +141,6 @@ PyObject *wrap_handle_as_type(clr_handle handle) noexcept
     return wrap_handle(&type_type, handle);
 }
 
-bool overlaps_handle(Py_ssize_t offset) noexcept
-{
-    return offset < handle_end && offset + Py_ssize_t{sizeof(void *)} > handle_offset;
-}
-
-/* Whether the type's instances can hold a handle right after the header: the fixed part covers it
- * and neither the instance dictionary, the weak-reference list nor an object slot lies there. */
-bool has_wrapper_layout(PyTypeObject *type) noexcept
-{
-    if (type->tp_basicsize < handle_end || type->tp_itemsize != 0) {
-        return false;
-    }
-    Py_ssize_t dict_offset = type->tp_dictoffset;
-#ifdef Py_TPFLAGS_MANAGED_DICT
-    if (type->tp_flags & Py_TPFLAGS_MANAGED_DICT) {
-        dict_offset = 0; // kept before the header
-    }
-#endif
-    if (dict_offset < 0) {
-        dict_offset += type->tp_basicsize;
-    }
-    if ((dict_offset != 0 && overlaps_handle(dict_offset)) ||
-        (type->tp_weaklistoffset > 0 && overlaps_handle(type->tp_weaklistoffset))) {
-        return false;
-    }
-    PyObject *mro = type->tp_mro;
-    for (Py_ssize_t i = 0; mro != nullptr && i < PyTuple_GET_SIZE(mro); ++i) {
-        auto *base = reinterpret_cast<PyTypeObject *>(PyTuple_GET_ITEM(mro, i));
-        for (PyMemberDef *member = base->tp_members; member && member->name; ++member) {
-            if ((member->type == T_OBJECT_EX || member->type == T_OBJECT) &&
-                overlaps_handle(member->offset)) {
-                return false;
-            }
-        }
-    }
-    return true;
-}
-
 bool carries_marker(PyTypeObject *type) noexcept
 {
     if (type->tp_dict == nullptr) {
@@ -186,6 +148,18 @@ bool carries_marker(PyTypeObject *type) noexcept
     }
     PyObject *marker = PyDict_GetItemString(type->tp_dict, marker_name);
     return marker == Py_None || marker == Py_Ellipsis;
+}
+
+/* Whether the type's instances hold a handle right after the header: the layout comes from the
+ * nearest static type of its bases, which must be a wrapper class itself (a marked built-in layout,
+ * such as a dict subclass's, holds other data there). */
+bool has_wrapper_layout(PyTypeObject *type) noexcept
+{
+    PyTypeObject *solid = type;
+    while (solid != nullptr && (solid->tp_flags & Py_TPFLAGS_HEAPTYPE) != 0) {
+        solid = solid->tp_base;
+    }
+    return solid != nullptr && carries_marker(solid) && solid->tp_basicsize >= handle_end && solid->tp_itemsize == 0;
 }
 
 /* Any wrapper, ours or another module's: the marker in its class's own dictionary and the layout. */

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
+#include <link.h>
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -89,6 +90,47 @@ TEST(SystemPlatform, FindsALoadedLibraryByItsBareFileName)
     EXPECT_EQ(platform.load_library(u"/nowhere/kalvero.embed.coreclrwrap.so"), nullptr);
     EXPECT_EQ(platform.load_library(u""), nullptr);
 }
+
+// Whether dlopen ran inside a dl_iterate_phdr callback, where the loader's lock is held in the
+// reverse order of a concurrent dlopen's: the two interposers below watch every call.
+thread_local bool iterating = false;
+thread_local bool opened_while_iterating = false;
+
+TEST(SystemPlatform, TheLoadedLibrarySearchOpensNothingWhileIterating)
+{
+    Dl_info info;
+    ASSERT_NE(dladdr(reinterpret_cast<void *>(&std::strlen), &info), 0);
+    const char *slash = std::strrchr(info.dli_fname, '/');
+    opened_while_iterating = false;
+    ModuleHandle library = system_platform().find_loaded_library(from_system_text(slash + 1));
+    ASSERT_NE(library, nullptr);
+    system_platform().release_library(library);
+    EXPECT_FALSE(opened_while_iterating);
+}
+
+} // namespace
+} // namespace kalvero
+
+extern "C" int dl_iterate_phdr(int (*callback)(dl_phdr_info *, std::size_t, void *), void *data)
+{
+    using Iterate = int (*)(int (*)(dl_phdr_info *, std::size_t, void *), void *);
+    static const auto real = reinterpret_cast<Iterate>(dlsym(RTLD_NEXT, "dl_iterate_phdr"));
+    kalvero::iterating = true;
+    const int result = real(callback, data);
+    kalvero::iterating = false;
+    return result;
+}
+
+extern "C" void *dlopen(const char *file, int mode)
+{
+    using Open = void *(*)(const char *, int);
+    static const auto real = reinterpret_cast<Open>(dlsym(RTLD_NEXT, "dlopen"));
+    kalvero::opened_while_iterating = kalvero::opened_while_iterating || kalvero::iterating;
+    return real(file, mode);
+}
+
+namespace kalvero {
+namespace {
 
 } // namespace
 } // namespace kalvero

@@ -96,11 +96,13 @@ TEST(TypeRegistry, EachCacheAsksDotnetAsOftenAsItsRuleSays)
     EXPECT_EQ(registry.find_by_ref(ref(11, 400), dotnet), &slide);
     EXPECT_EQ(dotnet.asked, 5);
 
-    // A question that got no name proves nothing: asked again, by either cache.
+    // No name counts as an unregistered one: the ref cache remembers it, the handle cache does not.
     EXPECT_EQ(registry.find_by_ref(ref(99, 500), dotnet), nullptr);
-    EXPECT_EQ(registry.find_by_ref(ref(10, 500), dotnet), &slide);
-    EXPECT_EQ(registry.find_by_ref(ref(10, 500), dotnet), &slide);
-    EXPECT_EQ(dotnet.asked, 7);
+    EXPECT_EQ(registry.find_by_ref(ref(10, 500), dotnet), nullptr);
+    EXPECT_EQ(dotnet.asked, 6);
+    EXPECT_EQ(registry.find_by_handle(99, 501, dotnet), nullptr);
+    EXPECT_EQ(registry.find_by_handle(10, 501, dotnet), &slide);
+    EXPECT_EQ(dotnet.asked, 8);
 
     EXPECT_EQ(dotnet.made, dotnet.released) << "every name text is released";
 }

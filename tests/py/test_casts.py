@@ -123,6 +123,50 @@ class Casts(unittest.TestCase):
             "btp_CastTo reported a failure without an error", "btp_TypeOf reported a failure without an error",
             "btp_ReInterpretObj reported a failure without an error"])
 
+    def test_a_failure_code_that_comes_with_a_handle_releases_it(self):
+        # .NET writes a new handle, then answers failure without raising: the SystemError stands,
+        # and the handle is released (the child fails on a leaked handle).
+        child = run_python("""
+            import kalvero, _fixture_wrappers as fx, support
+            from kalvero import _kalvero
+            interop = _kalvero._tamrix._interop
+            c = support.control()
+            w = fx.wrap(c.standin_control_new_object(b"System.Collections.ArrayList", 1000), interop._ArrListWrapper)
+            for call in (lambda: interop._ArrListWrapper._reinterpret_obj(w), lambda: interop._StreamWrapper._type_of(),
+                         lambda: w.get_type(), lambda: interop._IListWrapper._cast_to(w)):
+                try:
+                    print(call())
+                except SystemError as error:
+                    print(error)
+        """, KALVERO_STANDIN_ANSWER="Kalvero.Tamrix.Interop.KaApiArrayList::btp_ReInterpretObj=after:0,"
+                                    "Kalvero.Tamrix.Interop.KaApiStream::btp_TypeOf=after:0,"
+                                    "Kalvero.Tamrix.Interop.ObjectHost::GetObjType=after:0,"
+                                    "Kalvero.Tamrix.Interop.KaApiCntList::btp_CastTo=after:-1")
+        self.assertEqual(child.returncode, 0, child.stderr)
+        self.assertEqual(child.stdout.splitlines(), [
+            f"{method} reported a failure without an error"
+            for method in ("btp_ReInterpretObj", "btp_TypeOf", "GetObjType", "btp_CastTo")])
+        self.assertEqual(len(child.events("interop", "answer_after")), 4)
+
+    def test_is_assignable_fails_with_the_net_error(self):
+        classes = ["KaApiArrayList", "KaApiArray", "KaApiCollectionBase", "KaApiReadOnlyCollectionBase", "KaApiStream",
+                   "KaApiDisposable", "KaApiEnumerator", "KaApiEnumerable", "KaApiCntCollection", "KaApiCntList"]
+        child = run_python("""
+            import kalvero, _fixture_wrappers as fx, support
+            from kalvero import _kalvero
+            interop = _kalvero._tamrix._interop
+            c = support.control()
+            w = fx.wrap(c.standin_control_new_object(b"System.Collections.ArrayList", 1000), interop._ArrListWrapper)
+            for name in %r:
+                try:
+                    print(getattr(interop, name)._is_assignable(w))
+                except RuntimeError as error:
+                    print(type(error).__name__)
+        """ % (FULL + INTERFACES), KALVERO_STANDIN_THROW=",".join(
+            f"Kalvero.Tamrix.Interop.{name}::btp_IsAssignable" for name in classes))
+        self.assertEqual(child.returncode, 0, child.stderr)
+        self.assertEqual(child.stdout.splitlines(), ["RuntimeError"] * 10)
+
 
 if __name__ == "__main__":
     unittest.main()

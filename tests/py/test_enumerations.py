@@ -2,8 +2,10 @@
 eight methods against the stand-in's wrapper classes, and the native converter and member
 builder, which work whether or not the wrapper class can be bound."""
 
+import concurrent.futures
 import enum
 import json
+import pickle
 import unittest
 
 import kalvero
@@ -68,6 +70,20 @@ class Types(unittest.TestCase):
         self.assertEqual(_kalvero.TiffCompressionTypes.NONE, 1)
         self.assertEqual(_kalvero.CommentsPositions.NONE, 0)
         self.assertIsNot(type(_kalvero.TiffCompressionTypes.NONE), type(_kalvero.CommentsPositions.NONE))
+
+    def test_members_pickle_to_the_same_objects(self):
+        for name, _ in ENUMERATIONS:
+            enumeration = getattr(kalvero, name)
+            self.assertEqual((enumeration.__module__, enumeration.__qualname__), ("kalvero", name))
+            for protocol in range(pickle.HIGHEST_PROTOCOL + 1):
+                with self.subTest(enumeration=name, protocol=protocol):
+                    self.assertIs(pickle.loads(pickle.dumps(enumeration, protocol)), enumeration)
+                    for member in enumeration:
+                        self.assertIs(pickle.loads(pickle.dumps(member, protocol)), member)
+        # Through a worker process and back, as concurrent.futures and multiprocessing pass them.
+        with concurrent.futures.ProcessPoolExecutor(1) as pool:
+            self.assertIs(pool.submit(abs, kalvero.ConvertFormat.PPTX).result(), 1)
+            self.assertEqual(list(pool.map(type, list(kalvero.TextExtractionMode))), [kalvero.TextExtractionMode] * 2)
 
 
 class Converter(unittest.TestCase):

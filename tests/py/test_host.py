@@ -221,6 +221,17 @@ class HostStart(unittest.TestCase):
             ("RuntimeError", "Proxy error(System.InvalidOperationException): Failure requested for "
                              f"{EXCHANGE_HOST}::InitServices.")])
 
+    def test_the_first_net_failure_of_the_registrations_ends_them(self):
+        # Both fail once the str builder is registered, so that each error has its texts.
+        throw = ",".join(f"{EXCHANGE_HOST}::{setter}" for setter in ("SetPyObjApiCallbacks", "SetPyGenericCallbacks"))
+        child, chain = import_once(KALVERO_STANDIN_THROW=throw)
+        self.assertEqual([(link["type"], link["text"]) for link in chain], [
+            ("ImportError", LOAD_ERROR),
+            ("RuntimeError", "Proxy error(System.InvalidOperationException): Failure requested for "
+                             f"{EXCHANGE_HOST}::SetPyObjApiCallbacks.")])
+        self.assertEqual([e[2]["setter"] for e in child.events("interop", "register")], REGISTRATIONS[:5])
+        self.assertEqual(child.events("interop", "InitServices"), [])
+
 
 class Retries(unittest.TestCase):
     def attempts(self, *steps):

@@ -1,6 +1,7 @@
 """Each way the import can fail, in a fresh interpreter: the ImportError with its step code, and
 the chain of errors beneath it."""
 
+import textwrap
 import unittest
 
 from support import import_failure, run_json
@@ -56,6 +57,33 @@ class ImportFailures(unittest.TestCase):
                 # The refusals are plain: nothing (no AttributeError in particular) beneath them.
                 self.assert_chain(import_failure(**settings),
                                   ("ImportError", LOAD_ERROR.format(-1009)), ("ImportError", text))
+
+    def test_objects_not_of_the_version_type_are_refused(self):
+        # The ostrix stand-in, loaded ahead of the package, then given objects of other types, some
+        # of the version object's size, in place of its version objects or of its version type.
+        prelude = textwrap.dedent("""
+            import importlib.machinery, importlib.util, sys
+            location = importlib.util.find_spec('kalvero').submodule_search_locations[0]
+            origin = importlib.machinery.PathFinder.find_spec('ostrix', [location]).origin
+            spec = importlib.util.spec_from_file_location('kalvero.ostrix', origin)
+            ostrix = sys.modules['kalvero.ostrix'] = importlib.util.module_from_spec(spec)
+            spec.loader.exec_module(ostrix)
+        """)
+        refused = DEPENDENCY.format("kalvero.ostrix") + "The kalvero.ostrix module found has a '{}' attribute " \
+                                                        "that is not a version object."
+        cases = [
+            ("ostrix.VERSION = iter(range(7))", "VERSION"),
+            ("ostrix.VERSION = slice(None, None, '99.0.0.0')", "VERSION"),
+            ("ostrix.VERSION = iter(range(7)); ostrix._ModuleVersionType = type(ostrix.VERSION)", "VERSION"),
+            ("ostrix._BACKWARD_COMPATIBILITY_THRESHOLD = iter(range(7))", "BACKWARD_COMPATIBILITY_THRESHOLD"),
+            ("del ostrix._ModuleVersionType", "VERSION"),
+        ]
+        for change, attribute in cases:
+            with self.subTest(change=change):
+                self.assert_chain(import_failure(prelude + "\n" + change),
+                                  ("ImportError", LOAD_ERROR.format(-1009)),
+                                  ("ImportError", refused.format(attribute)))
+        self.assertIsNone(import_failure(prelude), "the stand-in loaded ahead is accepted as it is")
 
     def test_tidwel_is_checked_as_the_others(self):
         chain = import_failure(KALVERO_STANDIN_TIDWEL_VERSION="1.0.0.0")

@@ -211,6 +211,20 @@ class Properties(unittest.TestCase):
                             self.assertIs(type(got), type(expected))
                         self.assertEqual(self.net.value(obj, net_property), received)
 
+    def test_every_value_read_can_be_set_back(self):
+        for name in OWN_PROPERTIES:
+            for attribute, _, kind in properties(name):
+                for sample in [None] + [value for value, _, _ in samples(kind)]:
+                    with self.subTest(f"{name}.{attribute} from {'the default' if sample is None else repr(sample)}"):
+                        obj = cls(name)()
+                        if sample is not None:
+                            setattr(obj, attribute, sample)
+                        value = getattr(obj, attribute)
+                        setattr(obj, attribute, value)
+                        again = getattr(obj, attribute)
+                        self.assertTrue(again == value, (again, value))
+                        self.assertIs(type(again), type(value))
+
     def test_a_new_object_reads_the_net_defaults(self):
         pdf = _kalvero.PdfConverterOptions()
         self.assertEqual((pdf.jpeg_quality, pdf.sufficient_resolution, pdf.password, pdf.slides_view_options),

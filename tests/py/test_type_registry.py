@@ -56,9 +56,8 @@ STEPS = [
     (("ref", "slide", 300), ("int", None, [])),
     # The later registration of a name holds.
     (("ref", "presentation", 301), ("bytes", None, ["presentation"])),
-    # A failed GetTypeName leaves its error and is not remembered as a miss.
+    # A failed GetTypeName (no name) leaves its error and is remembered as a miss.
     (("ref", "dead", 303), (None, DEAD, ["dead"])),
-    (("ref", "object", 303), (None, None, ["object"])),
     (("ref", "slide", 303), (None, None, [])),
 ]
 

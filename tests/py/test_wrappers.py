@@ -139,6 +139,42 @@ class Wrappers(unittest.TestCase):
         self.assertIn("Method 'SqLength' not found", text)
         self.assertEqual([e[2] for e in child.events("interop", "FreeInstance")], [{"handle": handle, "result": "ok"}])
 
+    def test_releasing_a_handle_keeps_the_error_state(self):
+        # FreeInstance raises: the release reports to the unraisable hook and nothing else, while an
+        # error pending before (tp_new's) is the one that stays. The handles stay alive in .NET.
+        child = run_python("""
+            import gc, sys, kalvero, _fixture_wrappers as fx, support
+            from kalvero import _kalvero
+            seen = []
+            if sys.version_info >= (3, 8):
+                sys.unraisablehook = lambda u: seen.append(type(u.exc_value).__name__)
+            p = kalvero.PdfConverterOptions()
+            del p
+            print("after del")
+            [kalvero.PdfConverterOptions()].clear()
+            print("after clear")
+            cycle = [kalvero.PdfConverterOptions()]
+            cycle.append(cycle)
+            del cycle
+            gc.collect()
+            print("after collect")
+            handle = support.control().standin_control_new_object(b"System.Collections.ArrayList", 1000)
+            try:
+                fx.wrap(handle, _kalvero._tamrix._interop._ArrListWrapper)
+            except TypeError as error:
+                print("tp_new's", type(error).__name__)
+            print(seen)
+        """, check_handles=False, KALVERO_STANDIN_THROW="Kalvero.Tamrix.Interop.ExchangeHost::FreeInstance",
+             KALVERO_STANDIN_HIDE="Kalvero.Tamrix.Interop.KaApiArrayList::SqLength")
+        self.assertEqual(child.returncode, 0, child.stderr)
+        lines = child.stdout.splitlines()
+        self.assertEqual(lines[:4], ["after del", "after clear", "after collect", "tp_new's TypeError"])
+        if sys.version_info >= (3, 8):
+            self.assertEqual(lines[4], str(["RuntimeError"] * 4))
+        else:
+            self.assertEqual(child.stderr.count("Failure requested for Kalvero.Tamrix.Interop.ExchangeHost::FreeInstance"),
+                             4, child.stderr)
+
     def test_handle_converters_read_only_real_wrappers(self):
         class Marked:
             _kalvero_clr_host = None
@@ -151,6 +187,14 @@ class Wrappers(unittest.TestCase):
             __slots__ = ()
             _kalvero_clr_host = ...
 
+        # Built-in layouts with a word where the handle would be: a dict's item count, a float's bits.
+        class MarkedDict(dict):
+            _kalvero_clr_host = None
+
+        class MarkedFloat(float):
+            __slots__ = ()
+            _kalvero_clr_host = None
+
         w = self.make()
         handle = fx.handle(w)
         self.assertEqual(handle[0], 0)
@@ -158,11 +202,33 @@ class Wrappers(unittest.TestCase):
         self.assertEqual(fx.object_handle(w), handle[1])
         self.assertEqual(fx.handle_or_none(None), (0, 0))
         self.assertIsNone(fx.handle(None))
-        for refused in (5, Marked(), Slotted(), ValueMarked(), fx.ApiLike()):
-            with self.subTest(refused=type(refused).__name__):
-                self.assertIsNone(fx.handle_or_none(refused))
-                self.assertIsNone(fx.object_handle(refused))
-        self.assertFalse(w == Marked())
+        live = self.make()  # a live handle that a misread word could name
+        refused = (5, Marked(), Slotted(), ValueMarked(), MarkedDict(a=1), MarkedDict({i: i for i in range(fx.handle(live)[1])}),
+                   MarkedFloat(5e-324), kalvero.ConvertFormat.PPTX)
+        log = LogWatch()
+        for other in refused:
+            with self.subTest(refused=type(other).__name__):
+                self.assertIsNone(fx.handle_or_none(other))
+                self.assertIsNone(fx.object_handle(other))
+                self.assertFalse(w == other)
+                cast = interop._ArrListWrapper._cast_to(other)
+                self.assertEqual((cast.code, cast.has_value, cast.value), (0, False, None))
+                self.assertIs(interop._ArrListWrapper._is_assignable(other), False)
+                with self.assertRaisesRegex(TypeError, "^_reinterpret_obj\\(\\) expects a .Net Object argument"):
+                    interop._ArrayWrapper._reinterpret_obj(other)
+        self.assertEqual(log.calls(), [])
+        self.assertEqual(log.events("interop", "cast"), [])
+        # A wrapper is known by its type's slots; the marker does not decide for it.
+        self.assertEqual(fx.handle_or_none(fx.ApiLike()), (0, 0))
+
+    def test_wrappers_of_the_siblings_are_read_by_their_published_type(self):
+        t = self.make().get_type()
+        self.assertIs(type(t), ostrix.Type)
+        self.assertEqual(fx.handle(t)[0], 0)
+        self.assertIs(interop._StreamWrapper._is_assignable(t), False)
+        log = LogWatch()
+        self.assertFalse(self.make() == t)
+        self.assertEqual([fields["other"] for _, fields in log.calls("IsEqualsOfObj")], [str(fx.handle(t)[1])])
 
     def test_wrapper_kind(self):
         self.assertEqual(fx.wrapper_kind(self.make(fx.ApiLike)), 0)
