@@ -146,6 +146,32 @@ KALVERO_STATIC_ASSERT(offsetof(BufferSpan, length) == 4, "BufferSpan layout");
 KALVERO_STATIC_ASSERT(offsetof(BufferSpan, data) == 8, "BufferSpan layout");
 KALVERO_STATIC_ASSERT(sizeof(BufferSpan) == 8 + sizeof(void *), "BufferSpan layout");
 
+/* ---- Dates, time spans and decimals ------------------------------------------------------- */
+
+/* A DateTime or DateTimeOffset. ticks: bits 0 to 61 count 100 ns since 0001-01-01 00:00:00,
+ * bits 62 and 63 hold the DateTime's kind (0 unspecified, 1 UTC, 2 and 3 local). offset_ticks:
+ * the UTC offset in ticks, for a DateTimeOffset and for a local DateTime handed to Python. */
+typedef struct NetDateTime {
+    uint64_t ticks;
+    int64_t offset_ticks;
+} NetDateTime;
+
+/* A Decimal in the word order of decimal.GetBits: a 96-bit magnitude, then flags with the scale
+ * (0 to 28) in bits 16 to 23 and the sign in bit 31, every other bit 0. */
+typedef struct NetDecimal {
+    uint32_t lo;
+    uint32_t mid;
+    uint32_t hi;
+    uint32_t flags;
+} NetDecimal;
+
+KALVERO_STATIC_ASSERT(offsetof(NetDateTime, offset_ticks) == 8, "NetDateTime layout");
+KALVERO_STATIC_ASSERT(sizeof(NetDateTime) == 16, "NetDateTime layout");
+KALVERO_STATIC_ASSERT(offsetof(NetDecimal, mid) == 4, "NetDecimal layout");
+KALVERO_STATIC_ASSERT(offsetof(NetDecimal, hi) == 8, "NetDecimal layout");
+KALVERO_STATIC_ASSERT(offsetof(NetDecimal, flags) == 12, "NetDecimal layout");
+KALVERO_STATIC_ASSERT(sizeof(NetDecimal) == 16, "NetDecimal layout");
+
 /* ---- Texts and Python objects as the .NET side sees them ------------------------------------ */
 
 /* A UTF-16 code unit. */
@@ -189,11 +215,6 @@ typedef struct PyGenericCallbacks PyGenericCallbacks;
  * entry on every path; a py_object answered is a new reference owned by the .NET side. None of
  * them takes the interpreter lock. */
 
-/* .NET's Decimal and DateTime forms (the arithmetic's records), by tag so either order of
- * definition works. */
-struct NetDecimal;
-struct NetDateTime;
-
 /* Group 0: the value behind a Variant, in its .NET form. Converters answer 1, or 0 with a Python
  * error pending. */
 typedef struct PyToNetValues {
@@ -202,13 +223,13 @@ typedef struct PyToNetValues {
     /* 1 fits int32, 2 fits int64, 3 fits uint64 (*value the bit pattern), 0 failure. */
     int32_t (KALVERO_CLR_CALL *read_integer)(py_object object, int64_t *value);
     int32_t (KALVERO_CLR_CALL *read_double)(py_object object, double *value);
-    int32_t (KALVERO_CLR_CALL *read_decimal)(py_object object, struct NetDecimal *value);
-    int32_t (KALVERO_CLR_CALL *read_decimal_tuple)(py_object object, struct NetDecimal *value);
+    int32_t (KALVERO_CLR_CALL *read_decimal)(py_object object, NetDecimal *value);
+    int32_t (KALVERO_CLR_CALL *read_decimal_tuple)(py_object object, NetDecimal *value);
     /* 1 a DateTime, 2 a DateTimeOffset (offset_ticks set), 0 failure. */
-    int32_t (KALVERO_CLR_CALL *read_datetime)(py_object object, struct NetDateTime *value);
+    int32_t (KALVERO_CLR_CALL *read_datetime)(py_object object, NetDateTime *value);
     int32_t (KALVERO_CLR_CALL *read_date)(py_object object, uint64_t *ticks);
     /* 1 without offset, 2 with offset, 0 failure. */
-    int32_t (KALVERO_CLR_CALL *read_time)(py_object object, struct NetDateTime *value);
+    int32_t (KALVERO_CLR_CALL *read_time)(py_object object, NetDateTime *value);
     int32_t (KALVERO_CLR_CALL *read_timespan)(py_object object, int64_t *ticks);
     /* 16 bytes in Guid order; on failure the bytes stay as they were and the error is pending. */
     void (KALVERO_CLR_CALL *read_uuid)(py_object object, uint8_t *guid);
@@ -224,9 +245,9 @@ typedef struct PyFromNetValues {
     py_object (KALVERO_CLR_CALL *make_uint64)(uint64_t value);
     py_object (KALVERO_CLR_CALL *make_double)(double value);
     /* The digit expansion divides the record in place: its magnitude comes back 0. */
-    py_object (KALVERO_CLR_CALL *make_decimal_entry)(struct NetDecimal *value);
-    py_object (KALVERO_CLR_CALL *make_datetime)(const struct NetDateTime *value);
-    py_object (KALVERO_CLR_CALL *make_datetime_with_offset)(const struct NetDateTime *value);
+    py_object (KALVERO_CLR_CALL *make_decimal_entry)(NetDecimal *value);
+    py_object (KALVERO_CLR_CALL *make_datetime)(const NetDateTime *value);
+    py_object (KALVERO_CLR_CALL *make_datetime_with_offset)(const NetDateTime *value);
     py_object (KALVERO_CLR_CALL *make_timedelta)(int64_t ticks);
     /* name_length in code units, -1 for no name. */
     py_object (KALVERO_CLR_CALL *make_timezone)(const clr_char16 *name, int32_t name_length, int64_t offset_ticks);
