@@ -15,6 +15,7 @@
 #include "standin/interop/library_casts.h"
 #include "standin/interop/presentation_library.h"
 #include "standin/interop/registered_callbacks.h"
+#include "standin/interop/string_arrays.h"
 #include "standin/interop/slide_texts.h"
 #include "standin/runtime/event_log.h"
 
@@ -153,10 +154,8 @@ Function generic_callback(std::size_t index)
 // pending and gives false.
 bool read_name_list(const StringArrayArg &names, std::vector<std::optional<StoredString>> *items)
 {
-    if (names.kind == STRING_ARRAY_ARG_HANDLE) {
-        raise_dotnet_exception("System.NotSupportedException", ".NET string arrays are not supported yet.");
-        return false;
-    }
+    if (names.kind == STRING_ARRAY_ARG_HANDLE)
+        return string_array_elements(names.value, items);
     if (names.kind != STRING_ARRAY_ARG_LIST && names.kind != STRING_ARRAY_ARG_SEQUENCE) {
         raise_dotnet_exception("System.ArgumentException",
                                "The name list argument is malformed. (Parameter 'inputFileNames')");
