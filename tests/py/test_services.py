@@ -445,7 +445,9 @@ class Flatness(unittest.TestCase):
             return next(int(line.split()[1]) for line in status if line.startswith("VmRSS:"))
 
     def test_loops_keep_counts_and_memory_flat(self):
-        text, number, items, tup, seq = "abc", 12345678901, [1, "x"], (1, "x"), Sequence([1, "x"])
+        # Objects of this test alone: a literal may be shared with code that holds it for a while.
+        text, number = "".join(["ab", "c"]), int("12345678901")
+        items, tup, seq = [1, "x"], (1, "x"), Sequence([1, "x"])
         moment = dt.datetime(2000, 1, 1, tzinfo=dt.timezone.utc)
         decimal_value, guid = Decimal("1.5"), uuid.uuid4()
         out64, record, number_out, view, span = ctypes.c_uint64(), NetDateTime(), NetDecimal(), StringView(), BufferSpan()
