@@ -11,6 +11,7 @@
 #include "host/object_host.hpp"
 #include "interop/callbacks.hpp"
 #include "interop/clr_call.hpp"
+#include "interop/service_tables.hpp"
 
 namespace kalvero {
 
@@ -46,7 +47,7 @@ int start_interop_services(const char *assembly)
         clr_call(host.SetPyStrBuilderCallback, build_py_str).failed ||
         clr_call(host.SetPyUnraisableStrBuilderCallback, build_py_str_unraisable).failed ||
         clr_call(host.SetPyObjApiCallbacks, py_obj_api_callbacks()).failed ||
-        clr_call(host.SetPyStaticCallbacks, nullptr).failed ||
+        clr_call(host.SetPyStaticCallbacks, get_py_static_callbacks()).failed ||
         clr_call(host.SetPyGenericCallbacks, generic_callback_table()).failed ||
         clr_call(host.SetPyBytesBuilderCallback, build_py_bytearray).failed || clr_call(host.InitServices).failed)
         return -1;
