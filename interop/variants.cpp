@@ -213,6 +213,32 @@ PyObject *standard_class(const char *module, PyObject *name)
     return import_module_attribute(module, name);
 }
 
+namespace {
+
+// The kinds of the items collections carry most, decided without the look-ups by name: an exact
+// str, bytes, bytearray, memoryview, list or tuple, or a wrapper of this module, is an instance of
+// none of the decimal, UUID and datetime classes, so the full order gives it the same kind. -1: not
+// one of those.
+int32_t exact_builtin_kind(PyObject *object, Variant *variant) noexcept
+{
+    PyTypeObject *type = Py_TYPE(object);
+    if (type == &PyUnicode_Type)
+        return VARIANT_STR;
+    if (type == &PyBytes_Type || type == &PyByteArray_Type || type == &PyMemoryView_Type)
+        return VARIANT_BYTES_LIKE;
+    if (type == &PyList_Type)
+        return VARIANT_LIST;
+    if (type == &PyTuple_Type)
+        return VARIANT_TUPLE;
+    int32_t handle_kind = HANDLE_KIND_OBJECT;
+    if (!get_wrapper_kind(object, &handle_kind) || handle_of(object) == 0)
+        return -1;
+    variant->value = handle_of(object);
+    return handle_kind == HANDLE_KIND_VALUE ? VARIANT_VALUE_HANDLE : VARIANT_OBJECT_HANDLE;
+}
+
+}  // namespace
+
 int convert_to_variant(PyObject *object, void *record)
 {
     auto *variant = static_cast<Variant *>(record);
@@ -226,6 +252,9 @@ int convert_to_variant(PyObject *object, void *record)
         return integer == 1 ? set_kind(variant, VARIANT_INTEGER) : 0;
     if (PyFloat_Check(object))
         return set_kind(variant, VARIANT_FLOAT);
+    const int32_t builtin = exact_builtin_kind(object, variant);
+    if (builtin >= 0)
+        return set_kind(variant, builtin);
 
     // A DecimalTuple is a tuple: it is told apart before the tuple test.
     struct NamedKind {
