@@ -99,9 +99,14 @@ constexpr ProcessOverload overloads[] = {
 
 }  // namespace
 
-PyObject *PresentationMerger_process(PyObject *, PyObject *args, PyObject *kwargs) noexcept
+PyObject *PresentationMerger_process(PyObject *, PyObject *args, PyObject *kwargs)
 {
     return dispatch_process(PresentationMerger_readiness(), table, overloads, args, kwargs);
+}
+
+std::span<const ProcessOverload> PresentationMerger_overloads() noexcept
+{
+    return overloads;
 }
 
 }  // namespace kalvero

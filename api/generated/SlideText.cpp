@@ -160,6 +160,11 @@ int SlideText_convert(PyObject *object, void *handle) noexcept
     return Frame::convert(object, handle, "SlideText");
 }
 
+Fit SlideText_fits(PyObject *object) noexcept
+{
+    return Frame::fits(object);
+}
+
 PyObject *SlideText_wrap(clr_handle handle) noexcept
 {
     return Frame::wrap(handle);
