@@ -68,13 +68,13 @@ class PresentationLibrary(unittest.TestCase):
             ({"KALVERO_STANDIN_THROW": convert}, False, "Failure requested for " + convert + "."),
             ({}, True, None),
         ]
-        names = ("KALVERO_STANDIN_RETURN", "KALVERO_STANDIN_THROW")
-        self.assertFalse(any(name in os.environ for name in names))
-        self.addCleanup(lambda: [os.environ.pop(name, None) for name in names])
+        variables = ("KALVERO_STANDIN_RETURN", "KALVERO_STANDIN_THROW")
+        self.assertFalse(any(variable in os.environ for variable in variables))
+        self.addCleanup(lambda: [os.environ.pop(variable, None) for variable in variables])
         for settings, converts, raised in steps:
             with self.subTest(settings=settings):
-                for name in names:
-                    os.environ.pop(name, None)
+                for variable in variables:
+                    os.environ.pop(variable, None)
                 os.environ.update(settings)
                 log = LogWatch()
                 if raised is None:
