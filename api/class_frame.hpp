@@ -15,6 +15,7 @@
 
 #include <cstdint>
 
+#include "api/argument_fit.hpp"
 #include "api/generated_table.hpp"
 #include "host/interop_contract.h"
 #include "interop/casts.hpp"
@@ -227,6 +228,18 @@ struct ClassFrame {
         if (not_ready())
             return 0;
         return convert_assignable(table.btp_IsAssignable, object, other, out, class_name);
+    }
+
+    // What convert would answer, without raising or asking .NET: another class's wrapper is for
+    // .NET to judge, unless this class is not ready, which refuses it before .NET is asked.
+    static Fit fits(PyObject *object) noexcept
+    {
+        if (object == Py_None || PyObject_TypeCheck(object, &Type))
+            return Fit::accepted;
+        clr_handle other = 0;
+        if (!convert_to_object_handle(object, &other))
+            return Fit::refused;
+        return Readiness().failed ? Fit::refused : Fit::unknown;
     }
 
     // Takes over the handle: None for 0, else a new object through tp_new (readiness included), the

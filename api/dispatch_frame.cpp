@@ -1,5 +1,8 @@
 #include "api/dispatch_frame.hpp"
 
+#include <climits>
+#include <cstring>
+
 #include "interop/pyref.hpp"
 
 namespace kalvero {
@@ -10,9 +13,63 @@ int convert_to_stream_pending(PyObject *object, void *) noexcept
     return 0;
 }
 
+Fit stream_fits_pending(PyObject *) noexcept
+{
+    return Fit::refused;
+}
+
 PyTypeObject *slide_text_array_type() noexcept
 {
     return nullptr;
+}
+
+Fit string_view_fits(PyObject *object) noexcept
+{
+    if (object == Py_None)
+        return Fit::accepted;
+    if (!PyUnicode_Check(object))
+        return Fit::refused;
+    // A str of the old form is made ready by the converter, which may fail.
+    if (!PyUnicode_IS_READY(object))
+        return Fit::unknown;
+    return PyUnicode_GET_LENGTH(object) > INT32_MAX ? Fit::refused : Fit::accepted;
+}
+
+bool keyword_names(PyObject *key, const char *keyword) noexcept
+{
+    if (!PyUnicode_IS_READY(key) || !PyUnicode_IS_ASCII(key))
+        return false;
+    const auto length = static_cast<std::size_t>(PyUnicode_GET_LENGTH(key));
+    return std::strlen(keyword) == length && std::memcmp(PyUnicode_DATA(key), keyword, length) == 0;
+}
+
+Fit place_arguments(const char *const *keywords, std::size_t count, PyObject *args, PyObject *kwargs,
+                    PyObject **slots) noexcept
+{
+    // Every argument is required and none may come twice: positions and keywords add up exactly.
+    const auto given = static_cast<std::size_t>(PyTuple_GET_SIZE(args));
+    const auto named = kwargs != nullptr ? static_cast<std::size_t>(PyDict_GET_SIZE(kwargs)) : 0;
+    if (given + named != count)
+        return Fit::refused;
+    for (std::size_t i = 0; i < given; ++i)
+        slots[i] = PyTuple_GET_ITEM(args, static_cast<Py_ssize_t>(i));
+    if (named == 0)
+        return Fit::accepted;
+    Py_ssize_t position = 0;
+    PyObject *key, *value;
+    while (PyDict_Next(kwargs, &position, &key, &value)) {
+        if (!PyUnicode_CheckExact(key))
+            return Fit::unknown;
+        std::size_t i = 0;
+        while (i < count && !keyword_names(key, keywords[i]))
+            ++i;
+        // Unknown, or also given by position: the parser refuses both. Keys are distinct, so the
+        // named arguments fill the places after the positional ones, each once.
+        if (i < given || i == count)
+            return Fit::refused;
+        slots[i] = value;
+    }
+    return Fit::accepted;
 }
 
 bool SlideTextArrayResult::refuses() noexcept
@@ -75,12 +132,9 @@ PyObject *raise_refusals(std::span<RefusedTry> refused) noexcept
 
 }  // namespace
 
-PyObject *dispatch_overloads(const GeneratedReadiness &readiness, const GeneratedTableHead &table,
-                             std::span<const ProcessOverload> overloads, std::span<RefusedTry> refused,
-                             PyObject *args, PyObject *kwargs)
+PyObject *try_every_overload(const GeneratedTableHead &table, std::span<const ProcessOverload> overloads,
+                             std::span<RefusedTry> refused, PyObject *args, PyObject *kwargs)
 {
-    if (raise_if_not_ready(readiness))
-        return nullptr;
     for (std::size_t i = 0; i < overloads.size(); ++i) {
         PyObject *result = nullptr;
         if (overloads[i].attempt(table, overloads[i].keywords, args, kwargs, &result) == Tried::called)

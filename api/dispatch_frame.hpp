@@ -3,9 +3,16 @@
 // its arguments required; the first whose arguments all convert is called, and its outcome is the
 // result. When none parses, the caller learns why each was refused.
 //
+// A refusal of the parser is an exception made, fetched and kept: several times the cost of the
+// call itself. So each overload is first fitted without raising (the count of arguments, the
+// keywords, and each argument kind's own test of its object), and only the first that surely fits
+// is converted and called. Only when none surely fits, or one can be judged by its converter alone
+// (.NET decides whether it accepts a wrapper of another class), do the overloads go through the
+// parser one after the other, as they always did: the same refusals, texts and converter calls.
+//
 // A generated source lists a class's overloads with process_overload<> and hands them to
-// dispatch_process; parsing, the call and the failure report are here. A try costs one argument
-// parse; the chosen delegate is called straight through its field of the bound table.
+// dispatch_process; fitting, parsing, the call and the failure report are here. The chosen
+// delegate is called straight through its field of the bound table.
 #pragma once
 
 #include <Python.h>
@@ -17,31 +24,41 @@
 #include <tuple>
 #include <utility>
 
+#include "api/argument_fit.hpp"
 #include "api/generated_table.hpp"
 #include "api/string_array.hpp"
 #include "host/delegate_binding.hpp"
 #include "host/interop_contract.h"
+#include "interop/clr_call.hpp"
+#include "interop/pyref.hpp"
 #include "interop/string_view.hpp"
 #include "interop/wrappers.hpp"
 
 namespace kalvero {
 
 using ArgumentConverter = int (*)(PyObject *object, void *record);
+using ArgumentFit = Fit (*)(PyObject *object) noexcept;
 
 // Until the stream converter and the typed SlideText array are built: the first refuses every
 // object as the stream converter refuses a wrong one; the second gives null, and an overload that
 // returns such an array refuses its arguments once they parsed. Only these change when they land.
 int convert_to_stream_pending(PyObject *object, void *stream) noexcept;
+Fit stream_fits_pending(PyObject *object) noexcept;
 PyTypeObject *slide_text_array_type() noexcept;
 
+// What convert_to_string_view would answer: None, or a str ready to be viewed.
+Fit string_view_fits(PyObject *object) noexcept;
+
 // Argument kinds. Each gives the record its converter fills, the record's state before every try,
-// and what the delegate receives: records by address, enumeration values and handles by value.
-// Records borrow from the arguments, which the caller keeps alive through the call.
+// the converter's answer told in advance, and what the delegate receives: records by address,
+// enumeration values and handles by value. Records borrow from the arguments, which the caller
+// keeps alive through the call.
 
 struct FileNameArgument {
     using Record = StringView;
     static constexpr Record empty{-1, 0, nullptr};
     static constexpr ArgumentConverter convert = convert_to_string_view;
+    static constexpr ArgumentFit fits = string_view_fits;
     static const Record *pass(const Record &record) noexcept { return &record; }
 };
 
@@ -49,6 +66,7 @@ struct StreamArgument {
     using Record = StreamArg;
     static constexpr Record empty{STREAM_ARG_HANDLE, 0};
     static constexpr ArgumentConverter convert = convert_to_stream_pending;
+    static constexpr ArgumentFit fits = stream_fits_pending;
     static const Record *pass(const Record &record) noexcept { return &record; }
 };
 
@@ -56,24 +74,27 @@ struct FileNameListArgument {
     using Record = StringArrayArg;
     static constexpr Record empty{STRING_ARRAY_ARG_HANDLE, 0};
     static constexpr ArgumentConverter convert = StringArray_convert;
+    static constexpr ArgumentFit fits = StringArray_fits;
     static const Record *pass(const Record &record) noexcept { return &record; }
 };
 
-// A member of one enumeration, by its `X_convert`.
-template <ArgumentConverter Convert>
+// A member of one enumeration, by its `X_convert` and `X_fits`.
+template <ArgumentConverter Convert, ArgumentFit Fits>
 struct EnumerationArgument {
     using Record = int32_t;
     static constexpr Record empty = 0;
     static constexpr ArgumentConverter convert = Convert;
+    static constexpr ArgumentFit fits = Fits;
     static Record pass(Record record) noexcept { return record; }
 };
 
-// An options object (None: 0), by its class's `X_convert`.
-template <ArgumentConverter Convert>
+// An options object (None: 0), by its class's `X_convert` and `X_fits`.
+template <ArgumentConverter Convert, ArgumentFit Fits>
 struct OptionsArgument {
     using Record = clr_handle;
     static constexpr Record empty = 0;
     static constexpr ArgumentConverter convert = Convert;
+    static constexpr ArgumentFit fits = Fits;
     static Record pass(Record record) noexcept { return record; }
 };
 
@@ -82,12 +103,11 @@ struct OptionsArgument {
 
 // A converting overload: its delegate returns nothing that is read.
 struct NoResult {
+    static bool available() noexcept { return true; }
     static bool refuses() noexcept { return false; }
-    template <class Call>
-    static PyObject *finish(Call call)
+    static PyObject *finish(ClrOutcome<void> outcome)
     {
-        call();
-        if (PyErr_Occurred() != nullptr)
+        if (outcome.failed)
             return nullptr;
         Py_RETURN_NONE;
     }
@@ -96,31 +116,54 @@ struct NoResult {
 // A text extraction: the handle of a .NET array of SlideText, wrapped as the typed array (None for
 // a null handle). A handle that comes with an error is released.
 struct SlideTextArrayResult {
+    static bool available() noexcept { return slide_text_array_type() != nullptr; }
     static bool refuses() noexcept;
-    template <class Call>
-    static PyObject *finish(Call call)
+    static PyObject *finish(ClrOutcome<clr_handle> outcome)
     {
-        const clr_handle handle = call();
-        if (PyErr_Occurred() != nullptr) {
-            release_handle(handle);
+        if (outcome.failed) {
+            release_handle(outcome.value);
             return nullptr;
         }
-        return wrap_handle_as_type(handle, slide_text_array_type());
+        return wrap_handle_as_type(outcome.value, slide_text_array_type());
     }
 };
+
+// The most arguments an overload has.
+inline constexpr std::size_t kMaxProcessArguments = 4;
 
 enum class Tried {
     refused,  // the arguments did not fit: the refusal is pending
     called,   // the delegate ran: *result is the outcome (null with the error pending)
 };
 
+// Fits the call to one overload without raising; when accepted, `slots` holds each argument's
+// object in argument order (borrowed from the call).
+using ProcessFit = Fit (*)(const char *const *keywords, PyObject *args, PyObject *kwargs,
+                           PyObject **slots) noexcept;
+// Converts the fitted objects and calls; refused (the error pending) only when a converter refused.
+using ProcessCall = Tried (*)(const GeneratedTableHead &table, PyObject *const *slots, PyObject **result);
+// The parser, then the call.
 using ProcessAttempt = Tried (*)(const GeneratedTableHead &table, const char *const *keywords, PyObject *args,
                                  PyObject *kwargs, PyObject **result);
+// The parser alone, with the result's refusal after it: what the parser makes of the call.
+using ProcessParse = bool (*)(const char *const *keywords, PyObject *args, PyObject *kwargs);
 
 struct ProcessOverload {
     const char *const *keywords;  // in argument order, null-terminated
+    ProcessFit fit;
+    ProcessCall call;
     ProcessAttempt attempt;
+    ProcessParse parses;
 };
+
+// Whether the keyword `key` (an exact str) names `keyword`, as the parser compares them.
+bool keyword_names(PyObject *key, const char *keyword) noexcept;
+
+// Places the call's arguments into `slots` by position and by keyword, all `count` required: false
+// when the parser would refuse the count or a keyword, unknown for a key that is not an exact str
+// (its own comparison could run Python code).
+Fit place_arguments(const char *const *keywords, std::size_t count, PyObject *args, PyObject *kwargs,
+                    PyObject **slots) noexcept;
 
 // One overload: `Delegate` is its field in the class's table, Kinds its arguments in order.
 template <auto Delegate, class Result, class... Kinds>
@@ -129,7 +172,8 @@ class Overload {
     using Records = std::tuple<typename Kinds::Record...>;
     using Positions = std::index_sequence_for<Kinds...>;
     static constexpr const char *formats[] = {"", "O&", "O&O&", "O&O&O&", "O&O&O&O&"};
-    static_assert(sizeof...(Kinds) < std::size(formats), "an overload of more arguments needs its format");
+    static_assert(sizeof...(Kinds) < std::size(formats) && sizeof...(Kinds) <= kMaxProcessArguments,
+                  "an overload of more arguments needs its format and more slots");
 
     template <std::size_t... I>
     static bool parse(PyObject *args, PyObject *kwargs, const char *const *keywords, Records &records,
@@ -142,22 +186,59 @@ class Overload {
         return std::apply([](auto... parsed) { return PyArg_ParseTupleAndKeywords(parsed...); }, arguments) != 0;
     }
 
+    // In argument order, up to the first refusal, as the parser runs the converters.
     template <std::size_t... I>
-    static auto call(const Table &table, const Records &records, std::index_sequence<I...>)
+    static Fit fit_objects(PyObject *const *slots, std::index_sequence<I...>) noexcept
     {
-        return (table.*Delegate)(Kinds::pass(std::get<I>(records))...);
+        Fit total = Fit::accepted;
+        (void)(add_fit(total, Kinds::fits(slots[I])) && ...);
+        return total;
+    }
+
+    template <std::size_t... I>
+    static bool convert(PyObject *const *slots, Records &records, std::index_sequence<I...>)
+    {
+        return (Kinds::convert(slots[I], &std::get<I>(records)) && ...);
+    }
+
+    template <std::size_t... I>
+    static PyObject *call(const Table &table, const Records &records, std::index_sequence<I...>)
+    {
+        return Result::finish(clr_call(table.*Delegate, Kinds::pass(std::get<I>(records))...));
     }
 
 public:
+    static Fit fit(const char *const *keywords, PyObject *args, PyObject *kwargs, PyObject **slots) noexcept
+    {
+        if (!Result::available())
+            return Fit::refused;
+        const Fit placed = place_arguments(keywords, sizeof...(Kinds), args, kwargs, slots);
+        return placed == Fit::accepted ? fit_objects(slots, Positions{}) : placed;
+    }
+
+    static Tried call_fitted(const GeneratedTableHead &head, PyObject *const *slots, PyObject **result)
+    {
+        Records records{Kinds::empty...};
+        if (!convert(slots, records, Positions{}))
+            return Tried::refused;
+        *result = call(static_cast<const Table &>(head), records, Positions{});
+        return Tried::called;
+    }
+
     static Tried attempt(const GeneratedTableHead &head, const char *const *keywords, PyObject *args,
                          PyObject *kwargs, PyObject **result)
     {
         Records records{Kinds::empty...};
         if (!parse(args, kwargs, keywords, records, Positions{}) || Result::refuses())
             return Tried::refused;
-        const auto &table = static_cast<const Table &>(head);
-        *result = Result::finish([&] { return call(table, records, Positions{}); });
+        *result = call(static_cast<const Table &>(head), records, Positions{});
         return Tried::called;
+    }
+
+    static bool parses(const char *const *keywords, PyObject *args, PyObject *kwargs)
+    {
+        Records records{Kinds::empty...};
+        return parse(args, kwargs, keywords, records, Positions{}) && !Result::refuses();
     }
 };
 
@@ -167,7 +248,8 @@ template <auto Delegate, class Result, class... Kinds, std::size_t N>
 constexpr ProcessOverload process_overload(const char *const (&keywords)[N]) noexcept
 {
     static_assert(N == sizeof...(Kinds) + 1, "one keyword per argument, then null");
-    return {keywords, Overload<Delegate, Result, Kinds...>::attempt};
+    using Entry = Overload<Delegate, Result, Kinds...>;
+    return {keywords, Entry::fit, Entry::call_fitted, Entry::attempt, Entry::parses};
 }
 
 // The exception with which one try was refused, normalised, kept whole until it is reported or
@@ -177,7 +259,11 @@ public:
     RefusedTry() noexcept = default;
     RefusedTry(const RefusedTry &) = delete;
     RefusedTry &operator=(const RefusedTry &) = delete;
-    ~RefusedTry() { clear(); }
+    ~RefusedTry()
+    {
+        if (thread_holds_interpreter())
+            clear();
+    }
 
     void fetch() noexcept;     // takes the pending exception off the thread
     void restore() noexcept;   // raises it again, as it was
@@ -190,19 +276,35 @@ private:
     PyObject *traceback_ = nullptr;
 };
 
-// The body of every `X_process`; `refused` has one slot per overload.
-PyObject *dispatch_overloads(const GeneratedReadiness &readiness, const GeneratedTableHead &table,
-                             std::span<const ProcessOverload> overloads, std::span<RefusedTry> refused,
-                             PyObject *args, PyObject *kwargs);
+// Every overload through the parser, in order: the body of `X_process` when no overload surely
+// fits. `refused` has one slot per overload.
+PyObject *try_every_overload(const GeneratedTableHead &table, std::span<const ProcessOverload> overloads,
+                             std::span<RefusedTry> refused, PyObject *args, PyObject *kwargs);
 
-// `X_process`: `readiness` is the class's (asking it first binds the table), checked before
-// any argument is looked at; then the tries.
+// The body of every `X_process`: readiness first (asking it binds the table), before any argument
+// is looked at; then the first overload that surely fits, or every overload through the parser.
 template <std::size_t N>
 PyObject *dispatch_process(const GeneratedReadiness &readiness, const GeneratedTableHead &table,
                            const ProcessOverload (&overloads)[N], PyObject *args, PyObject *kwargs)
 {
+    if (raise_if_not_ready(readiness))
+        return nullptr;
+    PyObject *slots[kMaxProcessArguments];
+    for (const ProcessOverload &overload : overloads) {
+        const Fit fit = overload.fit(overload.keywords, args, kwargs, slots);
+        if (fit == Fit::refused)
+            continue;
+        if (fit == Fit::accepted) {
+            PyObject *result = nullptr;
+            if (overload.call(table, slots, &result) == Tried::called)
+                return result;
+            // A converter refused what its kind accepted: the parser words it, with the others.
+            PyErr_Clear();
+        }
+        break;
+    }
     std::array<RefusedTry, N> refused;
-    return dispatch_overloads(readiness, table, overloads, refused, args, kwargs);
+    return try_every_overload(table, overloads, refused, args, kwargs);
 }
 
 }  // namespace kalvero

@@ -3,7 +3,9 @@
 // with no error pending is one too (SystemError), never a success.
 #include "api/enumeration_frame.hpp"
 
+#include <algorithm>
 #include <climits>
+#include <iterator>
 
 #include "interop/casts.hpp"
 #include "interop/class_markers.hpp"
@@ -93,6 +95,8 @@ PyObject *create_enumeration(const EnumDefinition &definition, std::span<PyMetho
         Py_CLEAR(type);
         return nullptr;
     }
+    // The table holds the old type's members until the new ones are all found.
+    std::fill(std::begin(state.by_value), std::end(state.by_value), nullptr);
 
     auto *enum_type = reinterpret_cast<PyTypeObject *>(type);
     if (!set_clr_castable_marker(enum_type, Py_Ellipsis)) {
@@ -110,16 +114,27 @@ PyObject *create_enumeration(const EnumDefinition &definition, std::span<PyMetho
         return nullptr;
     }
     // By value, as calling the type would find them: the first member of a value wins.
+    int32_t lowest = 0;
+    if (!definition.members.empty())
+        lowest = std::min_element(definition.members.begin(), definition.members.end(),
+                                  [](const EnumMember &a, const EnumMember &b) { return a.value < b.value; })->value;
+    PyObject *by_value[kMembersByValue] = {};
     PyRef members = PyRef::steal(PyDict_New());
     for (const EnumMember &member : definition.members) {
         PyRef value = PyRef::steal(members ? PyLong_FromLong(member.value) : nullptr);
         PyRef found = PyRef::steal(value ? PyObject_GetAttrString(type, member.name) : nullptr);
-        if (!found || PyDict_SetDefault(members.get(), value.get(), found.get()) == nullptr) {
+        PyObject *kept = found ? PyDict_SetDefault(members.get(), value.get(), found.get()) : nullptr;
+        if (kept == nullptr) {
             Py_CLEAR(type);
             return nullptr;
         }
+        const uint32_t index = static_cast<uint32_t>(member.value) - static_cast<uint32_t>(lowest);
+        if (index < kMembersByValue)
+            by_value[index] = kept;
     }
     Py_XSETREF(state.members, members.release());
+    state.lowest = lowest;
+    std::copy(std::begin(by_value), std::end(by_value), std::begin(state.by_value));
     Py_INCREF(type);
     return type;
 }
@@ -132,7 +147,7 @@ int convert_enumeration_value(const char *python_name, PyObject *type, PyObject 
     return 0;
 }
 
-PyObject *enumeration_member(const EnumerationState &state, int32_t value) noexcept
+PyObject *enumeration_member_beyond_table(const EnumerationState &state, int32_t value) noexcept
 {
     if (state.type == nullptr || state.members == nullptr) {
         PyErr_SetString(PyExc_SystemError, "the enumeration type was not created");

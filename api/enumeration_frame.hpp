@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <span>
 
+#include "api/argument_fit.hpp"
 #include "api/generated_table.hpp"
 #include "host/interop_contract.h"
 #include "interop/casts.hpp"
@@ -48,19 +49,24 @@ inline constexpr DelegateBinding<EnumerationTable> enumeration_bindings[] = {
     {"btp_GetType", store_delegate<&EnumerationTable::btp_GetType>},
 };
 
+// Values from an enumeration's lowest on that have a slot of their own in its table of members.
+inline constexpr uint32_t kMembersByValue = 64;
+
 // An enumeration's process-wide references (null before its creation): the type, and its members
-// by value, so that building a member from a .NET value is one dictionary look-up rather than a
-// call of the type.
+// by value, so that building a member from a .NET value is an index into `by_value`, or for values
+// beyond it one dictionary look-up, rather than a call of the type.
 struct EnumerationState {
     PyObject *type = nullptr;
-    PyObject *members = nullptr;
+    PyObject *members = nullptr;               // {value: member}
+    int32_t lowest = 0;                        // the value of by_value[0]
+    PyObject *by_value[kMembersByValue] = {};  // borrowed from `members`; null where no member is
 };
 
 // The bodies, shared by every enumeration; the .NET-backed ones run after the readiness check.
 PyObject *create_enumeration(const EnumDefinition &definition, std::span<PyMethodDef> methods,
                              EnumerationState &state) noexcept;
 int convert_enumeration_value(const char *python_name, PyObject *type, PyObject *object, int32_t *value) noexcept;
-PyObject *enumeration_member(const EnumerationState &state, int32_t value) noexcept;
+PyObject *enumeration_member_beyond_table(const EnumerationState &state, int32_t value) noexcept;
 PyObject *enumeration_type_of(const EnumerationTable &table);
 PyObject *enumeration_cast_to(const EnumerationTable &table, const EnumerationState &state, PyObject *object);
 PyObject *enumeration_cast_as(const EnumerationTable &table, const EnumerationState &state, PyObject *object);
@@ -68,6 +74,19 @@ PyObject *enumeration_is_assignable(const EnumerationTable &table, PyObject *obj
 PyObject *enumeration_reinterpret_obj(const EnumerationTable &table, const EnumerationState &state, PyObject *object);
 PyObject *enumeration_as_uni_enum(const EnumerationTable &table, PyObject *member);
 PyObject *enumeration_get_type(const EnumerationTable &table, PyObject *member);
+
+// The member of `value`: a new reference, or null with the type's ValueError for a value that no
+// member has.
+inline PyObject *enumeration_member(const EnumerationState &state, int32_t value) noexcept
+{
+    // Unsigned, so that values below the lowest fall beyond the table too.
+    const uint32_t slot = static_cast<uint32_t>(value) - static_cast<uint32_t>(state.lowest);
+    if (slot < kMembersByValue && state.by_value[slot] != nullptr) {
+        Py_INCREF(state.by_value[slot]);
+        return state.by_value[slot];
+    }
+    return enumeration_member_beyond_table(state, value);
+}
 
 template <const EnumDefinition &Definition>
 class EnumerationFrame {
@@ -77,6 +96,14 @@ public:
     static int convert(PyObject *object, void *value) noexcept
     {
         return convert_enumeration_value(Definition.python_name, state.type, object, static_cast<int32_t *>(value));
+    }
+
+    // The converter's answer without running it: members of this enumeration only.
+    static Fit fits(PyObject *object) noexcept
+    {
+        return state.type != nullptr && PyObject_TypeCheck(object, reinterpret_cast<PyTypeObject *>(state.type))
+                   ? Fit::accepted
+                   : Fit::refused;
     }
 
     static PyObject *from_int(int32_t value) noexcept { return enumeration_member(state, value); }

@@ -46,7 +46,7 @@ PROCESS_ARGUMENTS = {
 # declared type's converter.
 PROCESS_KINDS = {
     "file_name": "FileNameArgument", "stream": "StreamArgument", "file_name_list": "FileNameListArgument",
-    "enumeration": "EnumerationArgument<{}_convert>", "options": "OptionsArgument<{}_convert>",
+    "enumeration": "EnumerationArgument<{0}_convert, {0}_fits>", "options": "OptionsArgument<{0}_convert, {0}_fits>",
 }
 # How an overload's delegate result comes back, by the table's result.
 PROCESS_RESULTS = {None: "NoResult", "_ArrayWrapper_EDFAB488": "SlideTextArrayResult"}
@@ -177,6 +177,7 @@ using Frame = EnumerationFrame<definition>;
 
 PyObject *{name}_create() noexcept {{ return Frame::create(); }}
 int {name}_convert(PyObject *object, void *value) noexcept {{ return Frame::convert(object, value); }}
+Fit {name}_fits(PyObject *object) noexcept {{ return Frame::fits(object); }}
 PyObject *{name}_from_int(int32_t value) noexcept {{ return Frame::from_int(value); }}
 const EnumerationTable &{name}_delegates() noexcept {{ return Frame::delegates(); }}
 bool {name}_not_ready() noexcept {{ return Frame::not_ready(); }}
@@ -366,6 +367,7 @@ PyMethodDef methods[] = {{
     if cls["convert"]:
         frame.append(function("int {}_convert(PyObject *object, void *handle)".format(name),
                               'return Frame::convert(object, handle, "{}");'.format(name)))
+        frame.append(function("Fit {}_fits(PyObject *object) noexcept".format(name), "return Frame::fits(object);"))
     if cls["wrap"]:
         frame.append(function("PyObject *{}_wrap(clr_handle handle)".format(name),
                               "return Frame::wrap(handle);"))
@@ -437,6 +439,11 @@ PyObject *{name}_process(PyObject *, PyObject *args, PyObject *kwargs)
 {{
     return dispatch_process({name}_readiness(), table, overloads, args, kwargs);
 }}
+
+std::span<const ProcessOverload> {name}_overloads() noexcept
+{{
+    return overloads;
+}}
 """.format(name=name, keywords="\n".join(keywords), entries="\n".join(entries))
 
 
@@ -456,23 +463,25 @@ def wrap_template_list(opening, items, closing, width=116):
 
 def declarations_header(table, bases):
     lines = [MARK, "// What the generated sources offer each other and the rest of the module.", "#pragma once", "",
-             "#include <Python.h>", "", "#include <cstdint>", "#include <string>", "",
+             "#include <Python.h>", "", "#include <cstdint>", "#include <span>", "#include <string>", "",
              '#include "api/class_frame.hpp"', '#include "api/dispatch_frame.hpp"',
              '#include "api/enumeration_frame.hpp"',
              '#include "api/generated_table.hpp"', "",
              "namespace kalvero {", "",
-             "// Enumerations: the creator, the \"O&\" converter of a member to its int32, the member builder,",
-             "// the delegate table and the raising readiness check.", ""]
+             "// Enumerations: the creator, the \"O&\" converter of a member to its int32 and its answer told",
+             "// in advance, the member builder, the delegate table and the raising readiness check.", ""]
     for enumeration in table.ENUMERATIONS:
         name = enumeration["name"]
         lines += ["PyObject *{}_create() noexcept;".format(name),
                   "int {}_convert(PyObject *object, void *value) noexcept;".format(name),
+                  "Fit {}_fits(PyObject *object) noexcept;".format(name),
                   "PyObject *{}_from_int(int32_t value) noexcept;".format(name),
                   "const EnumerationTable &{}_delegates() noexcept;".format(name),
                   "bool {}_not_ready() noexcept;".format(name), ""]
     lines += ["// Classes: the delegate table, the readiness record, the type object and, where present, the",
               "// failure copy of a base class, the raising readiness check, the \"O&\" converter of an instance",
-              "// to its handle, the wrapping of a returned handle (taken over) and `process`.", ""]
+              "// to its handle and its answer told in advance, the wrapping of a returned handle (taken over),",
+              "// and `process` with its overloads.", ""]
     for cls in table.CLASSES:
         name = cls["name"]
         lines += ["struct {}Table;".format(name),
@@ -485,10 +494,12 @@ def declarations_header(table, bases):
         lines.append("extern PyTypeObject {}Type;".format(name))
         if cls.get("convert"):
             lines.append("int {}_convert(PyObject *object, void *handle);".format(name))
+            lines.append("Fit {}_fits(PyObject *object) noexcept;".format(name))
         if cls.get("wrap"):
             lines.append("PyObject *{}_wrap(clr_handle handle);".format(name))
         if cls["family"] == "converter":
             lines.append("PyObject *{}_process(PyObject *self, PyObject *args, PyObject *kwargs);".format(name))
+            lines.append("std::span<const ProcessOverload> {}_overloads() noexcept;".format(name))
         lines.append("")
     lines += ["}  // namespace kalvero", ""]
     return "\n".join(lines)

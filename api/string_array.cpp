@@ -2,6 +2,7 @@
 
 #include <Python.h>
 
+#include "interop/clr_call.hpp"
 #include "interop/string_view.hpp"
 #include "interop/wrappers.hpp"
 
@@ -41,6 +42,12 @@ int refuse_names(PyObject *object) noexcept
     return 0;
 }
 
+bool is_sized_sequence(PyObject *object) noexcept
+{
+    const PySequenceMethods *sequence = Py_TYPE(object)->tp_as_sequence;
+    return PySequence_Check(object) && sequence != nullptr && sequence->sq_length != nullptr;
+}
+
 void store_names(StringArrayArg *names, int32_t kind, uintptr_t value) noexcept
 {
     names->kind = kind;
@@ -73,11 +80,10 @@ int StringArray_convert(PyObject *object, void *record)
     if (convert_to_object_handle(object, &handle)) {
         if (raise_if_not_ready(StringArray_readiness()))
             return 0;
-        const int32_t assignable = StringArray_delegates().btp_IsAssignable(handle);
-        // An answer that comes with an error is no answer.
-        if (PyErr_Occurred() != nullptr)
+        const auto assignable = clr_call(StringArray_delegates().btp_IsAssignable, handle);
+        if (assignable.failed)
             return 0;
-        if (assignable == 0)
+        if (assignable.value == 0)
             return refuse_names(object);
         store_names(names, STRING_ARRAY_ARG_HANDLE, handle);
         return 1;
@@ -86,12 +92,21 @@ int StringArray_convert(PyObject *object, void *record)
         store_names(names, STRING_ARRAY_ARG_LIST, reinterpret_cast<uintptr_t>(object));
         return 1;
     }
-    const PySequenceMethods *sequence = Py_TYPE(object)->tp_as_sequence;
-    if (PySequence_Check(object) && sequence != nullptr && sequence->sq_length != nullptr) {
+    if (is_sized_sequence(object)) {
         store_names(names, STRING_ARRAY_ARG_SEQUENCE, reinterpret_cast<uintptr_t>(object));
         return 1;
     }
     return refuse_names(object);
+}
+
+Fit StringArray_fits(PyObject *object) noexcept
+{
+    if (object == Py_None)
+        return Fit::accepted;
+    clr_handle handle = 0;
+    if (convert_to_object_handle(object, &handle))
+        return StringArray_readiness().failed ? Fit::refused : Fit::unknown;
+    return PyList_Check(object) || is_sized_sequence(object) ? Fit::accepted : Fit::refused;
 }
 
 int32_t KALVERO_CLR_CALL list_item_as_string(py_object list, int32_t index, StringView *view)

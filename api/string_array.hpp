@@ -4,6 +4,7 @@
 
 #include <Python.h>
 
+#include "api/argument_fit.hpp"
 #include "api/generated_table.hpp"
 #include "host/interop_contract.h"
 
@@ -12,6 +13,8 @@ namespace kalvero {
 // "O&" converter into a StringArrayArg: None (a null array), a wrapped .NET string array, a list,
 // or another sequence with a length. Items are not looked at: .NET reads them during the call.
 int StringArray_convert(PyObject *object, void *names);
+// What StringArray_convert would answer, without raising or asking .NET.
+Fit StringArray_fits(PyObject *object) noexcept;
 
 // The one-method binding of "Kalvero.Tamrix.Generic.KaApiArray_CBE911FC" that tells whether a
 // wrapped .NET object is a string array, and its readiness (that table alone).

@@ -25,10 +25,10 @@ from harness.rows import SIDES, standin_settings  # noqa: E402
 from harness.rows_dispatch import dispatch_rows  # noqa: E402
 from harness.rows_objects import object_rows  # noqa: E402
 from harness.rows_properties import property_rows  # noqa: E402
+from harness.table import print_instructions  # noqa: E402
 from harness.timing import UNROLL, NotAvailable, PythonSide  # noqa: E402
 
 EMPTY = "(empty loop)"
-WIDTH = 12
 COLLECTED = re.compile(r"Collected : (\d+)")
 
 
@@ -76,6 +76,32 @@ def count(label, column, iterations, keep):
     return int(found.group(1)) / (iterations * UNROLL), None
 
 
+def instruction_counts(labels, jobs=4, keep=None, scale=1.0):
+    """{label: {column: instructions per call, or the reason there is none}} of the rows whose
+    label contains one of `labels`, with the empty loop's count removed (not from the callee's)."""
+    ctx = Context()
+    try:
+        rows = [row for row in all_rows(ctx) if any(part in row.label for part in labels)]
+        available = {row.label: [column for column in SIDES if row.sides.get(column) is not None] for row in rows}
+    finally:
+        ctx.close()
+
+    def iterations(label):
+        return max(1, int(iterations_for(label) * scale))
+
+    empty, why = count(EMPTY, "module", iterations(EMPTY), keep)
+    if empty is None:
+        raise RuntimeError("the empty loop cannot be counted: " + why)
+    with concurrent.futures.ThreadPoolExecutor(max_workers=max(1, jobs)) as pool:
+        counted = {(label, column): pool.submit(count, label, column, iterations(label), keep)
+                   for label, columns in available.items() for column in columns}
+    figures = {}
+    for (label, column), job in counted.items():
+        value, why = job.result()
+        figures.setdefault(label, {})[column] = why if value is None else value - (empty if column != "callee" else 0)
+    return [(row.label, figures.get(row.label, {})) for row in rows], empty
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--keep", metavar="FOLDER", help="keep the callgrind files in FOLDER")
@@ -86,37 +112,11 @@ def main():
     if arguments.child:
         label, column, iterations = arguments.child
         return child(label, column, int(iterations))
-
-    ctx = Context()
     try:
-        rows = [row for row in all_rows(ctx) if any(part in row.label for part in arguments.labels)]
-        available = {}
-        for row in rows:
-            available[row.label] = [column for column in SIDES if row.sides.get(column) is not None]
-    finally:
-        ctx.close()
-    empty, why = count(EMPTY, "module", iterations_for(EMPTY), arguments.keep)
-    if empty is None:
-        sys.exit("the empty loop cannot be counted: " + why)
-    with concurrent.futures.ThreadPoolExecutor(max_workers=max(1, arguments.jobs)) as pool:
-        jobs = {(row.label, column): pool.submit(count, row.label, column, iterations_for(row.label), arguments.keep)
-                for row in rows for column in available[row.label]}
-    print("Instructions per call (callgrind), the empty loop's {:.0f} removed".format(empty))
-    print("  " + "".ljust(46) + "".join(column.rjust(WIDTH) for column in SIDES) + "module-floor".rjust(WIDTH + 2))
-    for row in rows:
-        figures = {}
-        for column in available[row.label]:
-            value, why = jobs[row.label, column].result()
-            figures[column] = why if value is None else value - (empty if column != "callee" else 0)
-        cells = [("{:,.0f}".format(figures[c]) if isinstance(figures.get(c), float) else "-") for c in SIDES]
-        extra = ""
-        if all(isinstance(figures.get(c), float) for c in ("module", "floor")):
-            extra = "{:+,.0f}".format(figures["module"] - figures["floor"]).rjust(WIDTH + 2)
-        print("  " + row.label.ljust(46) + "".join(cell.rjust(WIDTH) for cell in cells) + extra)
-        for column, value in figures.items():
-            if not isinstance(value, float):
-                print("    note: no {} figure ({})".format(column, value))
-        sys.stdout.flush()
+        rows, empty = instruction_counts(arguments.labels, arguments.jobs, arguments.keep)
+    except RuntimeError as error:
+        sys.exit(str(error))
+    print_instructions(rows, empty, sys.stdout)
 
 
 if __name__ == "__main__":

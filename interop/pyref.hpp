@@ -7,6 +7,13 @@
 
 namespace kalvero {
 
+// False on a thread that CPython is ending at exit (a daemon thread, by a forced unwind through our
+// frames): it no longer holds the interpreter, and what it referenced must be left alone.
+inline bool thread_holds_interpreter() noexcept
+{
+    return _PyThreadState_UncheckedGet() != nullptr;
+}
+
 class PyRef {
 public:
     PyRef() noexcept = default;
@@ -18,11 +25,9 @@ public:
         PyRef(std::move(other)).swap(*this);
         return *this;
     }
-    // A thread that CPython ends at exit (a daemon thread, by a forced unwind through our frames)
-    // no longer holds the interpreter: what it referenced is left alone then.
     ~PyRef()
     {
-        if (object_ != nullptr && _PyThreadState_UncheckedGet() != nullptr)
+        if (object_ != nullptr && thread_holds_interpreter())
             Py_DECREF(object_);
     }
 

@@ -29,6 +29,7 @@ using Frame = EnumerationFrame<definition>;
 
 PyObject *BlackWhiteConversionMode_create() noexcept { return Frame::create(); }
 int BlackWhiteConversionMode_convert(PyObject *object, void *value) noexcept { return Frame::convert(object, value); }
+Fit BlackWhiteConversionMode_fits(PyObject *object) noexcept { return Frame::fits(object); }
 PyObject *BlackWhiteConversionMode_from_int(int32_t value) noexcept { return Frame::from_int(value); }
 const EnumerationTable &BlackWhiteConversionMode_delegates() noexcept { return Frame::delegates(); }
 bool BlackWhiteConversionMode_not_ready() noexcept { return Frame::not_ready(); }

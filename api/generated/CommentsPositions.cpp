@@ -24,6 +24,7 @@ using Frame = EnumerationFrame<definition>;
 
 PyObject *CommentsPositions_create() noexcept { return Frame::create(); }
 int CommentsPositions_convert(PyObject *object, void *value) noexcept { return Frame::convert(object, value); }
+Fit CommentsPositions_fits(PyObject *object) noexcept { return Frame::fits(object); }
 PyObject *CommentsPositions_from_int(int32_t value) noexcept { return Frame::from_int(value); }
 const EnumerationTable &CommentsPositions_delegates() noexcept { return Frame::delegates(); }
 bool CommentsPositions_not_ready() noexcept { return Frame::not_ready(); }

@@ -34,6 +34,7 @@ using Frame = EnumerationFrame<definition>;
 
 PyObject *ConvertFormat_create() noexcept { return Frame::create(); }
 int ConvertFormat_convert(PyObject *object, void *value) noexcept { return Frame::convert(object, value); }
+Fit ConvertFormat_fits(PyObject *object) noexcept { return Frame::fits(object); }
 PyObject *ConvertFormat_from_int(int32_t value) noexcept { return Frame::from_int(value); }
 const EnumerationTable &ConvertFormat_delegates() noexcept { return Frame::delegates(); }
 bool ConvertFormat_not_ready() noexcept { return Frame::not_ready(); }

@@ -30,6 +30,7 @@ using Frame = EnumerationFrame<definition>;
 
 PyObject *HandoutViewType_create() noexcept { return Frame::create(); }
 int HandoutViewType_convert(PyObject *object, void *value) noexcept { return Frame::convert(object, value); }
+Fit HandoutViewType_fits(PyObject *object) noexcept { return Frame::fits(object); }
 PyObject *HandoutViewType_from_int(int32_t value) noexcept { return Frame::from_int(value); }
 const EnumerationTable &HandoutViewType_delegates() noexcept { return Frame::delegates(); }
 bool HandoutViewType_not_ready() noexcept { return Frame::not_ready(); }

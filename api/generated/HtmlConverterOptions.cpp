@@ -230,4 +230,9 @@ int HtmlConverterOptions_convert(PyObject *object, void *handle)
     return Frame::convert(object, handle, "HtmlConverterOptions");
 }
 
+Fit HtmlConverterOptions_fits(PyObject *object) noexcept
+{
+    return Frame::fits(object);
+}
+
 }  // namespace kalvero

@@ -174,4 +174,9 @@ int ImageConverterOptions_convert(PyObject *object, void *handle)
     return Frame::convert(object, handle, "ImageConverterOptions");
 }
 
+Fit ImageConverterOptions_fits(PyObject *object) noexcept
+{
+    return Frame::fits(object);
+}
+
 }  // namespace kalvero

@@ -26,6 +26,7 @@ using Frame = EnumerationFrame<definition>;
 
 PyObject *ImagePixelFormat_create() noexcept { return Frame::create(); }
 int ImagePixelFormat_convert(PyObject *object, void *value) noexcept { return Frame::convert(object, value); }
+Fit ImagePixelFormat_fits(PyObject *object) noexcept { return Frame::fits(object); }
 PyObject *ImagePixelFormat_from_int(int32_t value) noexcept { return Frame::from_int(value); }
 const EnumerationTable &ImagePixelFormat_delegates() noexcept { return Frame::delegates(); }
 bool ImagePixelFormat_not_ready() noexcept { return Frame::not_ready(); }

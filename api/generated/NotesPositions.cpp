@@ -24,6 +24,7 @@ using Frame = EnumerationFrame<definition>;
 
 PyObject *NotesPositions_create() noexcept { return Frame::create(); }
 int NotesPositions_convert(PyObject *object, void *value) noexcept { return Frame::convert(object, value); }
+Fit NotesPositions_fits(PyObject *object) noexcept { return Frame::fits(object); }
 PyObject *NotesPositions_from_int(int32_t value) noexcept { return Frame::from_int(value); }
 const EnumerationTable &NotesPositions_delegates() noexcept { return Frame::delegates(); }
 bool NotesPositions_not_ready() noexcept { return Frame::not_ready(); }

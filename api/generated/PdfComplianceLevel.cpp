@@ -32,6 +32,7 @@ using Frame = EnumerationFrame<definition>;
 
 PyObject *PdfComplianceLevel_create() noexcept { return Frame::create(); }
 int PdfComplianceLevel_convert(PyObject *object, void *value) noexcept { return Frame::convert(object, value); }
+Fit PdfComplianceLevel_fits(PyObject *object) noexcept { return Frame::fits(object); }
 PyObject *PdfComplianceLevel_from_int(int32_t value) noexcept { return Frame::from_int(value); }
 const EnumerationTable &PdfComplianceLevel_delegates() noexcept { return Frame::delegates(); }
 bool PdfComplianceLevel_not_ready() noexcept { return Frame::not_ready(); }

@@ -324,4 +324,9 @@ int PdfConverterOptions_convert(PyObject *object, void *handle)
     return Frame::convert(object, handle, "PdfConverterOptions");
 }
 
+Fit PdfConverterOptions_fits(PyObject *object) noexcept
+{
+    return Frame::fits(object);
+}
+
 }  // namespace kalvero

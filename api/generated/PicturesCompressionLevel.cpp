@@ -27,6 +27,7 @@ using Frame = EnumerationFrame<definition>;
 
 PyObject *PicturesCompressionLevel_create() noexcept { return Frame::create(); }
 int PicturesCompressionLevel_convert(PyObject *object, void *value) noexcept { return Frame::convert(object, value); }
+Fit PicturesCompressionLevel_fits(PyObject *object) noexcept { return Frame::fits(object); }
 PyObject *PicturesCompressionLevel_from_int(int32_t value) noexcept { return Frame::from_int(value); }
 const EnumerationTable &PicturesCompressionLevel_delegates() noexcept { return Frame::delegates(); }
 bool PicturesCompressionLevel_not_ready() noexcept { return Frame::not_ready(); }

@@ -104,9 +104,9 @@ constexpr const char *keywords_002[] = {"input_stream", "output_stream", "conver
 constexpr ProcessOverload overloads[] = {
     process_overload<&Table::call_000_Process, NoResult, FileNameArgument, FileNameArgument>(keywords_000),
     process_overload<&Table::call_001_Process, NoResult, FileNameArgument, FileNameArgument,
-                     EnumerationArgument<ConvertFormat_convert>>(keywords_001),
+                     EnumerationArgument<ConvertFormat_convert, ConvertFormat_fits>>(keywords_001),
     process_overload<&Table::call_002_Process, NoResult, StreamArgument, StreamArgument,
-                     EnumerationArgument<ConvertFormat_convert>>(keywords_002),
+                     EnumerationArgument<ConvertFormat_convert, ConvertFormat_fits>>(keywords_002),
 };
 
 }  // namespace
@@ -114,6 +114,11 @@ constexpr ProcessOverload overloads[] = {
 PyObject *PresentationConverter_process(PyObject *, PyObject *args, PyObject *kwargs)
 {
     return dispatch_process(PresentationConverter_readiness(), table, overloads, args, kwargs);
+}
+
+std::span<const ProcessOverload> PresentationConverter_overloads() noexcept
+{
+    return overloads;
 }
 
 }  // namespace kalvero

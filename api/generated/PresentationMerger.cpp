@@ -104,4 +104,9 @@ PyObject *PresentationMerger_process(PyObject *, PyObject *args, PyObject *kwarg
     return dispatch_process(PresentationMerger_readiness(), table, overloads, args, kwargs);
 }
 
+std::span<const ProcessOverload> PresentationMerger_overloads() noexcept
+{
+    return overloads;
+}
+
 }  // namespace kalvero

@@ -99,9 +99,9 @@ constexpr const char *keywords_001[] = {"input_stream", "text_extraction_mode", 
 
 constexpr ProcessOverload overloads[] = {
     process_overload<&Table::call_000_Process, SlideTextArrayResult, FileNameArgument,
-                     EnumerationArgument<TextExtractionMode_convert>>(keywords_000),
+                     EnumerationArgument<TextExtractionMode_convert, TextExtractionMode_fits>>(keywords_000),
     process_overload<&Table::call_001_Process, SlideTextArrayResult, StreamArgument,
-                     EnumerationArgument<TextExtractionMode_convert>>(keywords_001),
+                     EnumerationArgument<TextExtractionMode_convert, TextExtractionMode_fits>>(keywords_001),
 };
 
 }  // namespace
@@ -109,6 +109,11 @@ constexpr ProcessOverload overloads[] = {
 PyObject *PresentationTextExtractor_process(PyObject *, PyObject *args, PyObject *kwargs)
 {
     return dispatch_process(PresentationTextExtractor_readiness(), table, overloads, args, kwargs);
+}
+
+std::span<const ProcessOverload> PresentationTextExtractor_overloads() noexcept
+{
+    return overloads;
 }
 
 }  // namespace kalvero

@@ -108,10 +108,10 @@ constexpr const char *keywords_003[] = {"input_stream", "output_stream", "option
 constexpr ProcessOverload overloads[] = {
     process_overload<&Table::call_000_Process, NoResult, FileNameArgument, FileNameArgument>(keywords_000),
     process_overload<&Table::call_001_Process, NoResult, FileNameArgument, FileNameArgument,
-                     OptionsArgument<HtmlConverterOptions_convert>>(keywords_001),
+                     OptionsArgument<HtmlConverterOptions_convert, HtmlConverterOptions_fits>>(keywords_001),
     process_overload<&Table::call_002_Process, NoResult, StreamArgument, StreamArgument>(keywords_002),
     process_overload<&Table::call_003_Process, NoResult, StreamArgument, StreamArgument,
-                     OptionsArgument<HtmlConverterOptions_convert>>(keywords_003),
+                     OptionsArgument<HtmlConverterOptions_convert, HtmlConverterOptions_fits>>(keywords_003),
 };
 
 }  // namespace
@@ -119,6 +119,11 @@ constexpr ProcessOverload overloads[] = {
 PyObject *PresentationToHtmlConverter_process(PyObject *, PyObject *args, PyObject *kwargs)
 {
     return dispatch_process(PresentationToHtmlConverter_readiness(), table, overloads, args, kwargs);
+}
+
+std::span<const ProcessOverload> PresentationToHtmlConverter_overloads() noexcept
+{
+    return overloads;
 }
 
 }  // namespace kalvero

@@ -104,7 +104,7 @@ constexpr ProcessOverload overloads[] = {
     process_overload<&Table::call_000_Process, NoResult, FileNameArgument>(keywords_000),
     process_overload<&Table::call_001_Process, NoResult, FileNameArgument, FileNameArgument>(keywords_001),
     process_overload<&Table::call_002_Process, NoResult, FileNameArgument, FileNameArgument,
-                     OptionsArgument<ImageConverterOptions_convert>>(keywords_002),
+                     OptionsArgument<ImageConverterOptions_convert, ImageConverterOptions_fits>>(keywords_002),
 };
 
 }  // namespace
@@ -112,6 +112,11 @@ constexpr ProcessOverload overloads[] = {
 PyObject *PresentationToJpegConverter_process(PyObject *, PyObject *args, PyObject *kwargs)
 {
     return dispatch_process(PresentationToJpegConverter_readiness(), table, overloads, args, kwargs);
+}
+
+std::span<const ProcessOverload> PresentationToJpegConverter_overloads() noexcept
+{
+    return overloads;
 }
 
 }  // namespace kalvero

@@ -160,6 +160,11 @@ int SlideText_convert(PyObject *object, void *handle)
     return Frame::convert(object, handle, "SlideText");
 }
 
+Fit SlideText_fits(PyObject *object) noexcept
+{
+    return Frame::fits(object);
+}
+
 PyObject *SlideText_wrap(clr_handle handle)
 {
     return Frame::wrap(handle);

@@ -120,6 +120,11 @@ int SlidesViewOptions_convert(PyObject *object, void *handle)
     return Frame::convert(object, handle, "SlidesViewOptions");
 }
 
+Fit SlidesViewOptions_fits(PyObject *object) noexcept
+{
+    return Frame::fits(object);
+}
+
 PyObject *SlidesViewOptions_wrap(clr_handle handle)
 {
     return Frame::wrap(handle);

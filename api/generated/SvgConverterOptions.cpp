@@ -277,4 +277,9 @@ int SvgConverterOptions_convert(PyObject *object, void *handle)
     return Frame::convert(object, handle, "SvgConverterOptions");
 }
 
+Fit SvgConverterOptions_fits(PyObject *object) noexcept
+{
+    return Frame::fits(object);
+}
+
 }  // namespace kalvero

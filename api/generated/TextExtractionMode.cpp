@@ -23,6 +23,7 @@ using Frame = EnumerationFrame<definition>;
 
 PyObject *TextExtractionMode_create() noexcept { return Frame::create(); }
 int TextExtractionMode_convert(PyObject *object, void *value) noexcept { return Frame::convert(object, value); }
+Fit TextExtractionMode_fits(PyObject *object) noexcept { return Frame::fits(object); }
 PyObject *TextExtractionMode_from_int(int32_t value) noexcept { return Frame::from_int(value); }
 const EnumerationTable &TextExtractionMode_delegates() noexcept { return Frame::delegates(); }
 bool TextExtractionMode_not_ready() noexcept { return Frame::not_ready(); }

@@ -27,6 +27,7 @@ using Frame = EnumerationFrame<definition>;
 
 PyObject *TiffCompressionTypes_create() noexcept { return Frame::create(); }
 int TiffCompressionTypes_convert(PyObject *object, void *value) noexcept { return Frame::convert(object, value); }
+Fit TiffCompressionTypes_fits(PyObject *object) noexcept { return Frame::fits(object); }
 PyObject *TiffCompressionTypes_from_int(int32_t value) noexcept { return Frame::from_int(value); }
 const EnumerationTable &TiffCompressionTypes_delegates() noexcept { return Frame::delegates(); }
 bool TiffCompressionTypes_not_ready() noexcept { return Frame::not_ready(); }

@@ -262,4 +262,9 @@ int TiffConverterOptions_convert(PyObject *object, void *handle)
     return Frame::convert(object, handle, "TiffConverterOptions");
 }
 
+Fit TiffConverterOptions_fits(PyObject *object) noexcept
+{
+    return Frame::fits(object);
+}
+
 }  // namespace kalvero

@@ -5,6 +5,7 @@
 #include <Python.h>
 
 #include <cstdint>
+#include <span>
 #include <string>
 
 #include "api/class_frame.hpp"
@@ -14,72 +15,83 @@
 
 namespace kalvero {
 
-// Enumerations: the creator, the "O&" converter of a member to its int32, the member builder,
-// the delegate table and the raising readiness check.
+// Enumerations: the creator, the "O&" converter of a member to its int32 and its answer told
+// in advance, the member builder, the delegate table and the raising readiness check.
 
 PyObject *BlackWhiteConversionMode_create() noexcept;
 int BlackWhiteConversionMode_convert(PyObject *object, void *value) noexcept;
+Fit BlackWhiteConversionMode_fits(PyObject *object) noexcept;
 PyObject *BlackWhiteConversionMode_from_int(int32_t value) noexcept;
 const EnumerationTable &BlackWhiteConversionMode_delegates() noexcept;
 bool BlackWhiteConversionMode_not_ready() noexcept;
 
 PyObject *CommentsPositions_create() noexcept;
 int CommentsPositions_convert(PyObject *object, void *value) noexcept;
+Fit CommentsPositions_fits(PyObject *object) noexcept;
 PyObject *CommentsPositions_from_int(int32_t value) noexcept;
 const EnumerationTable &CommentsPositions_delegates() noexcept;
 bool CommentsPositions_not_ready() noexcept;
 
 PyObject *ConvertFormat_create() noexcept;
 int ConvertFormat_convert(PyObject *object, void *value) noexcept;
+Fit ConvertFormat_fits(PyObject *object) noexcept;
 PyObject *ConvertFormat_from_int(int32_t value) noexcept;
 const EnumerationTable &ConvertFormat_delegates() noexcept;
 bool ConvertFormat_not_ready() noexcept;
 
 PyObject *HandoutViewType_create() noexcept;
 int HandoutViewType_convert(PyObject *object, void *value) noexcept;
+Fit HandoutViewType_fits(PyObject *object) noexcept;
 PyObject *HandoutViewType_from_int(int32_t value) noexcept;
 const EnumerationTable &HandoutViewType_delegates() noexcept;
 bool HandoutViewType_not_ready() noexcept;
 
 PyObject *ImagePixelFormat_create() noexcept;
 int ImagePixelFormat_convert(PyObject *object, void *value) noexcept;
+Fit ImagePixelFormat_fits(PyObject *object) noexcept;
 PyObject *ImagePixelFormat_from_int(int32_t value) noexcept;
 const EnumerationTable &ImagePixelFormat_delegates() noexcept;
 bool ImagePixelFormat_not_ready() noexcept;
 
 PyObject *NotesPositions_create() noexcept;
 int NotesPositions_convert(PyObject *object, void *value) noexcept;
+Fit NotesPositions_fits(PyObject *object) noexcept;
 PyObject *NotesPositions_from_int(int32_t value) noexcept;
 const EnumerationTable &NotesPositions_delegates() noexcept;
 bool NotesPositions_not_ready() noexcept;
 
 PyObject *PdfComplianceLevel_create() noexcept;
 int PdfComplianceLevel_convert(PyObject *object, void *value) noexcept;
+Fit PdfComplianceLevel_fits(PyObject *object) noexcept;
 PyObject *PdfComplianceLevel_from_int(int32_t value) noexcept;
 const EnumerationTable &PdfComplianceLevel_delegates() noexcept;
 bool PdfComplianceLevel_not_ready() noexcept;
 
 PyObject *PicturesCompressionLevel_create() noexcept;
 int PicturesCompressionLevel_convert(PyObject *object, void *value) noexcept;
+Fit PicturesCompressionLevel_fits(PyObject *object) noexcept;
 PyObject *PicturesCompressionLevel_from_int(int32_t value) noexcept;
 const EnumerationTable &PicturesCompressionLevel_delegates() noexcept;
 bool PicturesCompressionLevel_not_ready() noexcept;
 
 PyObject *TextExtractionMode_create() noexcept;
 int TextExtractionMode_convert(PyObject *object, void *value) noexcept;
+Fit TextExtractionMode_fits(PyObject *object) noexcept;
 PyObject *TextExtractionMode_from_int(int32_t value) noexcept;
 const EnumerationTable &TextExtractionMode_delegates() noexcept;
 bool TextExtractionMode_not_ready() noexcept;
 
 PyObject *TiffCompressionTypes_create() noexcept;
 int TiffCompressionTypes_convert(PyObject *object, void *value) noexcept;
+Fit TiffCompressionTypes_fits(PyObject *object) noexcept;
 PyObject *TiffCompressionTypes_from_int(int32_t value) noexcept;
 const EnumerationTable &TiffCompressionTypes_delegates() noexcept;
 bool TiffCompressionTypes_not_ready() noexcept;
 
 // Classes: the delegate table, the readiness record, the type object and, where present, the
 // failure copy of a base class, the raising readiness check, the "O&" converter of an instance
-// to its handle, the wrapping of a returned handle (taken over) and `process`.
+// to its handle and its answer told in advance, the wrapping of a returned handle (taken over),
+// and `process` with its overloads.
 
 struct ConverterOptionsTable;
 const ConverterOptionsTable &ConverterOptions_delegates() noexcept;
@@ -98,6 +110,7 @@ const GeneratedReadiness &HtmlConverterOptions_readiness() noexcept;
 bool HtmlConverterOptions_not_ready() noexcept;
 extern PyTypeObject HtmlConverterOptionsType;
 int HtmlConverterOptions_convert(PyObject *object, void *handle);
+Fit HtmlConverterOptions_fits(PyObject *object) noexcept;
 
 struct ImageConverterOptionsTable;
 const ImageConverterOptionsTable &ImageConverterOptions_delegates() noexcept;
@@ -105,6 +118,7 @@ const GeneratedReadiness &ImageConverterOptions_readiness() noexcept;
 bool ImageConverterOptions_not_ready() noexcept;
 extern PyTypeObject ImageConverterOptionsType;
 int ImageConverterOptions_convert(PyObject *object, void *handle);
+Fit ImageConverterOptions_fits(PyObject *object) noexcept;
 
 struct NotesCommentsViewOptionsTable;
 const NotesCommentsViewOptionsTable &NotesCommentsViewOptions_delegates() noexcept;
@@ -117,60 +131,70 @@ const GeneratedReadiness &PdfConverterOptions_readiness() noexcept;
 bool PdfConverterOptions_not_ready() noexcept;
 extern PyTypeObject PdfConverterOptionsType;
 int PdfConverterOptions_convert(PyObject *object, void *handle);
+Fit PdfConverterOptions_fits(PyObject *object) noexcept;
 
 struct PresentationConverterTable;
 const PresentationConverterTable &PresentationConverter_delegates() noexcept;
 const GeneratedReadiness &PresentationConverter_readiness() noexcept;
 extern PyTypeObject PresentationConverterType;
 PyObject *PresentationConverter_process(PyObject *self, PyObject *args, PyObject *kwargs);
+std::span<const ProcessOverload> PresentationConverter_overloads() noexcept;
 
 struct PresentationMergerTable;
 const PresentationMergerTable &PresentationMerger_delegates() noexcept;
 const GeneratedReadiness &PresentationMerger_readiness() noexcept;
 extern PyTypeObject PresentationMergerType;
 PyObject *PresentationMerger_process(PyObject *self, PyObject *args, PyObject *kwargs);
+std::span<const ProcessOverload> PresentationMerger_overloads() noexcept;
 
 struct PresentationTextExtractorTable;
 const PresentationTextExtractorTable &PresentationTextExtractor_delegates() noexcept;
 const GeneratedReadiness &PresentationTextExtractor_readiness() noexcept;
 extern PyTypeObject PresentationTextExtractorType;
 PyObject *PresentationTextExtractor_process(PyObject *self, PyObject *args, PyObject *kwargs);
+std::span<const ProcessOverload> PresentationTextExtractor_overloads() noexcept;
 
 struct PresentationToHtmlConverterTable;
 const PresentationToHtmlConverterTable &PresentationToHtmlConverter_delegates() noexcept;
 const GeneratedReadiness &PresentationToHtmlConverter_readiness() noexcept;
 extern PyTypeObject PresentationToHtmlConverterType;
 PyObject *PresentationToHtmlConverter_process(PyObject *self, PyObject *args, PyObject *kwargs);
+std::span<const ProcessOverload> PresentationToHtmlConverter_overloads() noexcept;
 
 struct PresentationToJpegConverterTable;
 const PresentationToJpegConverterTable &PresentationToJpegConverter_delegates() noexcept;
 const GeneratedReadiness &PresentationToJpegConverter_readiness() noexcept;
 extern PyTypeObject PresentationToJpegConverterType;
 PyObject *PresentationToJpegConverter_process(PyObject *self, PyObject *args, PyObject *kwargs);
+std::span<const ProcessOverload> PresentationToJpegConverter_overloads() noexcept;
 
 struct PresentationToPdfConverterTable;
 const PresentationToPdfConverterTable &PresentationToPdfConverter_delegates() noexcept;
 const GeneratedReadiness &PresentationToPdfConverter_readiness() noexcept;
 extern PyTypeObject PresentationToPdfConverterType;
 PyObject *PresentationToPdfConverter_process(PyObject *self, PyObject *args, PyObject *kwargs);
+std::span<const ProcessOverload> PresentationToPdfConverter_overloads() noexcept;
 
 struct PresentationToPngConverterTable;
 const PresentationToPngConverterTable &PresentationToPngConverter_delegates() noexcept;
 const GeneratedReadiness &PresentationToPngConverter_readiness() noexcept;
 extern PyTypeObject PresentationToPngConverterType;
 PyObject *PresentationToPngConverter_process(PyObject *self, PyObject *args, PyObject *kwargs);
+std::span<const ProcessOverload> PresentationToPngConverter_overloads() noexcept;
 
 struct PresentationToSvgConverterTable;
 const PresentationToSvgConverterTable &PresentationToSvgConverter_delegates() noexcept;
 const GeneratedReadiness &PresentationToSvgConverter_readiness() noexcept;
 extern PyTypeObject PresentationToSvgConverterType;
 PyObject *PresentationToSvgConverter_process(PyObject *self, PyObject *args, PyObject *kwargs);
+std::span<const ProcessOverload> PresentationToSvgConverter_overloads() noexcept;
 
 struct PresentationToTiffConverterTable;
 const PresentationToTiffConverterTable &PresentationToTiffConverter_delegates() noexcept;
 const GeneratedReadiness &PresentationToTiffConverter_readiness() noexcept;
 extern PyTypeObject PresentationToTiffConverterType;
 PyObject *PresentationToTiffConverter_process(PyObject *self, PyObject *args, PyObject *kwargs);
+std::span<const ProcessOverload> PresentationToTiffConverter_overloads() noexcept;
 
 struct SlideTextTable;
 const SlideTextTable &SlideText_delegates() noexcept;
@@ -178,6 +202,7 @@ const GeneratedReadiness &SlideText_readiness() noexcept;
 bool SlideText_not_ready() noexcept;
 extern PyTypeObject SlideTextType;
 int SlideText_convert(PyObject *object, void *handle);
+Fit SlideText_fits(PyObject *object) noexcept;
 PyObject *SlideText_wrap(clr_handle handle);
 
 struct SlidesViewOptionsTable;
@@ -187,6 +212,7 @@ bool SlidesViewOptions_copy_failure(std::string &text) noexcept;
 bool SlidesViewOptions_not_ready() noexcept;
 extern PyTypeObject SlidesViewOptionsType;
 int SlidesViewOptions_convert(PyObject *object, void *handle);
+Fit SlidesViewOptions_fits(PyObject *object) noexcept;
 PyObject *SlidesViewOptions_wrap(clr_handle handle);
 
 struct SvgConverterOptionsTable;
@@ -195,6 +221,7 @@ const GeneratedReadiness &SvgConverterOptions_readiness() noexcept;
 bool SvgConverterOptions_not_ready() noexcept;
 extern PyTypeObject SvgConverterOptionsType;
 int SvgConverterOptions_convert(PyObject *object, void *handle);
+Fit SvgConverterOptions_fits(PyObject *object) noexcept;
 
 struct TiffConverterOptionsTable;
 const TiffConverterOptionsTable &TiffConverterOptions_delegates() noexcept;
@@ -202,5 +229,6 @@ const GeneratedReadiness &TiffConverterOptions_readiness() noexcept;
 bool TiffConverterOptions_not_ready() noexcept;
 extern PyTypeObject TiffConverterOptionsType;
 int TiffConverterOptions_convert(PyObject *object, void *handle);
+Fit TiffConverterOptions_fits(PyObject *object) noexcept;
 
 }  // namespace kalvero

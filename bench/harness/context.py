@@ -16,12 +16,12 @@ class Context:
         import _bench_floor
         self.kalvero = kalvero
         self.floor = _bench_floor
-        self.floor.setup(kalvero.PdfComplianceLevel, kalvero.TextExtractionMode)
+        self.floor.setup(kalvero.PdfComplianceLevel, kalvero.TextExtractionMode, kalvero.ConvertFormat)
         self.peer, self.no_peer = None, os.environ.get("KALVERO_BENCH_NO_PEER") or None
         if self.no_peer is None:
             try:
                 import _bench_peer
-                _bench_peer.setup(kalvero.PdfComplianceLevel, kalvero.TextExtractionMode)
+                _bench_peer.setup(kalvero.PdfComplianceLevel, kalvero.TextExtractionMode, kalvero.ConvertFormat)
                 self.peer = _bench_peer
             except Exception as error:
                 self.no_peer = "the pybind11 peer cannot be used: " + describe(error)

@@ -1,7 +1,7 @@
 """Wrapper objects: hash and equality through ObjectHost, and an option object's handle round trip."""
 
 from harness.rows import Row
-from harness.timing import CalleeSide, PythonSide
+from harness.timing import CalleeSide, PythonSide, named_callee
 
 
 def object_rows(ctx):
@@ -20,7 +20,7 @@ def object_rows(ctx):
             "module": PythonSide(statement, make_module),
             "floor": PythonSide(statement, make_floor),
             "pybind11": PythonSide(statement, make_peer) if peer else None,
-            "callee": CalleeSide(floor, callee, callee_values),
+            "callee": CalleeSide(named_callee(floor, callee), callee_values),
         }
 
     def floor_pair_values():

@@ -1,9 +1,10 @@
 """Property set and get on an option object, a row each per value kind."""
 
 from harness.rows import Row
-from harness.timing import CalleeSide, PythonSide
+from harness.timing import CalleeSide, PythonSide, named_callee
 
 LONG = 10 ** 6
+PDF_OPTIONS = "TmxNs_Kalvero.TmxCs_PdfConve_9DD6FDCC"
 
 
 class PropertyKind:
@@ -11,9 +12,16 @@ class PropertyKind:
     being kalvero, the floor or the peer; `callee` names the floor's callee loops set_<callee> and
     get_<callee>."""
 
-    def __init__(self, ctx, label, attribute, owner, value, callee):
+    def __init__(self, ctx, label, attribute, owner, value, callee, returns=None):
         self.ctx, self.label, self.attribute, self.owner = ctx, label, attribute, owner
-        self.value, self.callee = value, callee
+        self.value, self.callee, self.returns = value, callee, returns
+
+    def environment(self, verb):
+        """The stand-in setting of a row whose setter returns at once: the binding alone is timed
+        (a getter must answer a value, so it keeps its work)."""
+        if verb != "set" or self.returns is None:
+            return {}
+        return {"KALVERO_STANDIN_RETURN": "{}::set_{}".format(*self.returns)}
 
     def new_owner(self, impl):
         cls = self.ctx.api(self.owner) if impl is self.ctx.kalvero else getattr(impl, self.owner)
@@ -37,9 +45,9 @@ class PropertyKind:
         make = self.set_values if verb == "set" else self.get_values
         sides = {column: PythonSide(statement, lambda impl=impl: make(impl))
                  for column, impl in implementations.items() if impl is not None}
-        sides["callee"] = CalleeSide(self.ctx.floor, "{}_{}".format(verb, self.callee),
+        sides["callee"] = CalleeSide(named_callee(self.ctx.floor, "{}_{}".format(verb, self.callee)),
                                      lambda: self.callee_values(verb))
-        return Row("{} {} ({})".format(verb, self.label, self.attribute), sides)
+        return Row("{} {} ({})".format(verb, self.label, self.attribute), sides, self.environment(verb))
 
 
 def property_kinds(ctx):
@@ -54,7 +62,8 @@ def property_kinds(ctx):
         PropertyKind(ctx, "uint8", "jpeg_quality", pdf, lambda impl: 50, "uint8"),
         PropertyKind(ctx, "float32", "sufficient_resolution", pdf, lambda impl: 150.0, "float32"),
         PropertyKind(ctx, "string of 10", "password", pdf, lambda impl: "p" * 10, "string"),
-        PropertyKind(ctx, "string of 10^6", "password", pdf, lambda impl: "p" * LONG, "string"),
+        PropertyKind(ctx, "string of 10^6", "password", pdf, lambda impl: "p" * LONG, "string",
+                     returns=(PDF_OPTIONS, "Password")),
         PropertyKind(ctx, "enumeration", "compliance_level", pdf,
                      lambda impl: ctx.kalvero.PdfComplianceLevel.PDF_A1B, "enum"),
         PropertyKind(ctx, "class instance", "slides_view_options", pdf, handout, "class"),

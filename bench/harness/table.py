@@ -56,3 +56,37 @@ def print_table(title, results, out):
     for note in notes:
         print("    note: " + note, file=out)
     print(file=out)
+
+
+INSTRUCTION_COLUMNS = list(SIDES) + ["m/floor", "binding", "m/pyb11", "binding"]
+
+
+def binding_ratio(module, other, callee):
+    """(module - callee) / (other - callee): what the bindings add, the stand-in's callee set aside
+    (no callee: the figures as they are)."""
+    callee = callee if isinstance(callee, float) else 0.0
+    return ratio_text(module - callee, other - callee)
+
+
+def print_instructions(rows, empty, out):
+    """Instructions per call counted by callgrind, `rows` as [(label, {column: figure or why})]."""
+    print("Instructions per call (callgrind), the empty loop's {:.0f} removed; m/floor, m/pyb11: the module's "
+          "over the others';".format(empty), file=out)
+    print("  binding: the same with the callee's instructions taken from both sides", file=out)
+    print("  " + "".ljust(LABEL_WIDTH) + "".join(c.rjust(NUMBER_WIDTH) for c in INSTRUCTION_COLUMNS), file=out)
+    notes = []
+    for label, figures in rows:
+        number = {column: value for column, value in figures.items() if isinstance(value, float)}
+        cells = ["{:,.0f}".format(number[column]) if column in number else "-" for column in SIDES]
+        module, callee = number.get("module"), number.get("callee")
+        for other in ("floor", "pybind11"):
+            if module is None or other not in number:
+                cells += ["-", "-"]
+            else:
+                cells += [ratio_text(module, number[other]), binding_ratio(module, number[other], callee)]
+        print("  " + label.ljust(LABEL_WIDTH) + "".join(c.rjust(NUMBER_WIDTH) for c in cells), file=out)
+        notes += ["{}: no {} figure ({})".format(label, column, why) for column, why in figures.items()
+                  if not isinstance(why, float)]
+    for note in notes:
+        print("    note: " + note, file=out)
+    print(file=out)

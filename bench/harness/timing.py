@@ -79,23 +79,28 @@ class PythonSide:
 
 
 class CalleeSide:
-    """The delegate alone: floor.callee_ns(name, count, arguments)."""
+    """The delegate alone: `loop(count, *arguments)`, a C loop of the floor's, answers ns a call."""
 
-    def __init__(self, floor, name, values):
-        self.floor, self.name, self.values_factory = floor, name, values
+    def __init__(self, loop, values):
+        self.loop, self.values_factory = loop, values
         self.arguments = ()
 
     def prepare(self):
         try:
             self.arguments = tuple(self.values_factory())
-            self.floor.callee_ns(self.name, 1, self.arguments)
+            self.loop(1, *self.arguments)
         except NotAvailable:
             raise
         except Exception as error:
             raise NotAvailable(describe(error))
 
     def run(self, iterations):
-        return self.floor.callee_ns(self.name, iterations * UNROLL, self.arguments)
+        return self.loop(iterations * UNROLL, *self.arguments)
+
+
+def named_callee(floor, name):
+    """The floor's callee loop `name` of callee_ns, as a CalleeSide loop."""
+    return lambda count, *arguments: floor.callee_ns(name, count, arguments)
 
 
 def describe(error):
@@ -124,6 +129,12 @@ class Figure:
     def __init__(self, samples):
         self.median = statistics.median(samples)
         self.spread = statistics.median(abs(sample - self.median) for sample in samples)
+
+    @classmethod
+    def of(cls, median, spread):
+        figure = cls([median])
+        figure.spread = spread
+        return figure
 
 
 def measure(sides, settings):

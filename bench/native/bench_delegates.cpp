@@ -1,5 +1,7 @@
 #include "bench/native/bench_delegates.hpp"
 
+#include <iterator>
+
 #include "bench/native/standin_delegates.hpp"
 
 namespace bench {
@@ -39,18 +41,38 @@ bool bind_options(Delegates &d, std::string &error)
            bind_delegate(&d.set_slides_view_options, converter_options_class, "set_SlidesViewOptions", error);
 }
 
+// The overloads of each converter class, in the order of ConverterClass.
+struct ConverterOverloads {
+    const char *net_class;
+    int count;
+};
+
+constexpr ConverterOverloads converter_overloads[] = {
+    {"TmxNs_Kalvero.TmxCs_Presenta_799BF945", 3}, {"TmxNs_Kalvero.TmxCs_Presenta_FBE6F3FF", 1},
+    {text_extractor_class, 2},                    {"TmxNs_Kalvero.TmxCs_Presenta_47CD11CC", 4},
+    {jpeg_converter_class, 3},                    {pdf_converter_class, 4},
+    {"TmxNs_Kalvero.TmxCs_Presenta_EB43DDD6", 3}, {"TmxNs_Kalvero.TmxCs_Presenta_00EC9A47", 3},
+    {"TmxNs_Kalvero.TmxCs_Presenta_8F37997F", 3},
+};
+
 bool bind_converters(Delegates &d, std::string &error)
 {
-    return bind_delegate(&d.pdf_names, pdf_converter_class, "call_000_Process", error) &&
-           bind_delegate(&d.pdf_names_options, pdf_converter_class, "call_001_Process", error) &&
-           bind_delegate(&d.pdf_streams, pdf_converter_class, "call_002_Process", error) &&
-           bind_delegate(&d.pdf_streams_options, pdf_converter_class, "call_003_Process", error) &&
-           bind_delegate(&d.jpeg_name, jpeg_converter_class, "call_000_Process", error) &&
-           bind_delegate(&d.jpeg_names, jpeg_converter_class, "call_001_Process", error) &&
-           bind_delegate(&d.jpeg_names_options, jpeg_converter_class, "call_002_Process", error) &&
-           bind_delegate(&d.extract_from_name, text_extractor_class, "call_000_Process", error) &&
-           bind_delegate(&d.extract_from_stream, text_extractor_class, "call_001_Process", error) &&
-           bind_delegate(&d.merge_names, merger_class, "call_000_Process", error);
+    if (!bind_delegate(&d.new_html_options, "TmxNs_Kalvero.TmxCs_HtmlConv_4A3A5C31", "ctor_000_HtmlConverterOptions",
+                       error) ||
+        !bind_delegate(&d.new_svg_options, "TmxNs_Kalvero.TmxCs_SvgConve_2D74E82E", "ctor_000_SvgConverterOptions",
+                       error) ||
+        !bind_delegate(&d.new_tiff_options, "TmxNs_Kalvero.TmxCs_TiffConv_02CA7965", "ctor_000_TiffConverterOptions",
+                       error))
+        return false;
+    for (int converter = 0; converter < static_cast<int>(std::size(converter_overloads)); ++converter) {
+        for (int overload = 0; overload < converter_overloads[converter].count; ++overload) {
+            const std::string method = "call_00" + std::to_string(overload) + "_Process";
+            if (!bind_delegate(&d.process[converter][overload], converter_overloads[converter].net_class,
+                               method.c_str(), error))
+                return false;
+        }
+    }
+    return true;
 }
 
 }  // namespace

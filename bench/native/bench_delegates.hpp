@@ -42,21 +42,33 @@ struct Delegates {
     TmxCs_GetObject get_slides_view_options = nullptr;    // class instance
     TmxCs_SetObject set_slides_view_options = nullptr;
 
-    // Converters, in overload order.
-    ProcessNames2 pdf_names = nullptr;
-    ProcessNamesOptions pdf_names_options = nullptr;
-    ProcessStreams2 pdf_streams = nullptr;
-    ProcessStreamsOptions pdf_streams_options = nullptr;
-    ProcessName1 jpeg_name = nullptr;
-    ProcessNames2 jpeg_names = nullptr;
-    ProcessNamesOptions jpeg_names_options = nullptr;
-    ExtractFromName extract_from_name = nullptr;
-    ExtractFromStream extract_from_stream = nullptr;
-    MergeNames merge_names = nullptr;
+    // The option classes that only the converters take.
+    TmxCs_Constructor new_html_options = nullptr;
+    TmxCs_Constructor new_svg_options = nullptr;
+    TmxCs_Constructor new_tiff_options = nullptr;
+
+    // Every converter class's `call_NNN_Process`, by class and overload; each caller knows the
+    // form of the ones it calls.
+    void *process[9][4] = {};
 };
+
+// The converter classes, in the order of Delegates::process.
+enum ConverterClass : int {
+    kConverter, kMerger, kTextExtractor, kToHtml, kToJpeg, kToPdf, kToPng, kToSvg, kToTiff,
+};
+
+// A converter's delegate of the form `Function`.
+template <class Function>
+Function process_delegate(int converter, int overload);
 
 // The process's one set, filled by bind_delegates.
 extern Delegates delegates;
+
+template <class Function>
+Function process_delegate(int converter, int overload)
+{
+    return reinterpret_cast<Function>(delegates.process[converter][overload]);
+}
 
 // Binds every field; false with the first failure in `error`. Call it after `import kalvero`.
 bool bind_delegates(std::string &error);

@@ -25,6 +25,9 @@ extern PyTypeObject floor_pdf_options_type;      // PdfConverterOptions
 extern PyTypeObject floor_image_options_type;    // ImageConverterOptions
 extern PyTypeObject floor_slides_view_type;      // SlidesViewOptions: made from returned handles only
 extern PyTypeObject floor_handout_view_type;     // HandoutViewOptions, derived from the above
+extern PyTypeObject floor_html_options_type;      // the other options classes, without properties
+extern PyTypeObject floor_svg_options_type;
+extern PyTypeObject floor_tiff_options_type;
 
 // A new object of `type` owning `handle`; None for 0. A handle that cannot be wrapped is released.
 PyObject *floor_wrap(PyTypeObject *type, clr_handle handle) noexcept;
@@ -34,21 +37,16 @@ void floor_dealloc(PyObject *self) noexcept;
 // "O&" converters.
 int floor_string_view(PyObject *object, void *view) noexcept;  // str or None
 int floor_stream(PyObject *object, void *stream) noexcept;     // None or a Python file object
-int floor_pdf_options(PyObject *object, void *handle) noexcept;
-int floor_image_options(PyObject *object, void *handle) noexcept;
 
-// The enumeration of `compliance_level`: its type and its members by value, kept for the process.
+// The enumerations of `compliance_level`, of a conversion's format and of a text extraction's
+// mode: each type and its members by value, kept for the process.
 bool floor_set_compliance_levels(PyObject *enumeration) noexcept;
-// The enumeration of a text extraction's mode, kept for the process.
-bool floor_set_extraction_modes(PyObject *enumeration) noexcept;
+bool floor_set_converter_enumerations(PyObject *convert_format, PyObject *extraction_mode) noexcept;
 
-// The converters' floors, METH_VARARGS | METH_KEYWORDS.
-PyObject *floor_process_pdf_names(PyObject *, PyObject *args, PyObject *kwargs) noexcept;
-PyObject *floor_process_pdf_names_options(PyObject *, PyObject *args, PyObject *kwargs) noexcept;
-PyObject *floor_process_pdf_streams_options(PyObject *, PyObject *args, PyObject *kwargs) noexcept;
-PyObject *floor_process_jpeg_names_options(PyObject *, PyObject *args, PyObject *kwargs) noexcept;
-// The array of slide texts has no floor wrapper: its handle is released and None returned.
-PyObject *floor_process_text_name(PyObject *, PyObject *args, PyObject *kwargs) noexcept;
+// Floors of every converter overload, process_<class>_<n> (METH_VARARGS | METH_KEYWORDS: one
+// argument parse of that overload, then its delegate), each with its callee loop
+// callee_<class>_<n>(count, *arguments) (the delegate alone, in ns a call).
+extern PyMethodDef floor_process_functions[];
 
 // Floors of the value services: read_values(list) fills each item's record with the raw C API;
 // walk_list(list) and walk_tuple(tuple) touch every item; merge_names(names, output) calls the

@@ -99,20 +99,6 @@ double time_callee(const char *name, long count, const Natives &n) noexcept
             if (handle != 0)
                 d.free_instance(handle);
         });
-    if (is("pdf_names"))
-        return ns_per_call(count, [&] { d.pdf_names(&n.view, &n.second_view); });
-    if (is("pdf_names_options"))
-        return ns_per_call(count, [&] { d.pdf_names_options(&n.view, &n.second_view, n.first); });
-    if (is("pdf_streams_options"))
-        return ns_per_call(count, [&] { d.pdf_streams_options(&n.stream, &n.stream, n.first); });
-    if (is("text_name"))
-        return ns_per_call(count, [&] {
-            const clr_handle slide_texts = d.extract_from_name(&n.view, 0);
-            if (slide_texts != 0)
-                d.free_instance(slide_texts);
-        });
-    if (is("jpeg_names_options"))
-        return ns_per_call(count, [&] { d.jpeg_names_options(&n.view, &n.second_view, n.first); });
     return -1.0;
 }
 

@@ -8,18 +8,19 @@ namespace bench {
 
 namespace {
 
-// setup(compliance_level_enumeration, text_extraction_mode_enumeration): binds the delegates.
+// setup(compliance_level, text_extraction_mode, convert_format), the module's enumerations: binds
+// the delegates.
 PyObject *setup(PyObject *, PyObject *args) noexcept
 {
-    PyObject *compliance, *extraction;
-    if (!PyArg_ParseTuple(args, "OO", &compliance, &extraction))
+    PyObject *compliance, *extraction, *convert_format;
+    if (!PyArg_ParseTuple(args, "OOO", &compliance, &extraction, &convert_format))
         return nullptr;
     std::string error;
     if (!bind_delegates(error)) {
         PyErr_SetString(PyExc_RuntimeError, error.c_str());
         return nullptr;
     }
-    if (!floor_set_compliance_levels(compliance) || !floor_set_extraction_modes(extraction))
+    if (!floor_set_compliance_levels(compliance) || !floor_set_converter_enumerations(convert_format, extraction))
         return nullptr;
     Py_RETURN_NONE;
 }
@@ -55,19 +56,6 @@ PyMethodDef functions[] = {
     {"walk_list", floor_walk_list, METH_O, nullptr},
     {"walk_tuple", floor_walk_tuple, METH_O, nullptr},
     {"merge_names", floor_merge_names, METH_VARARGS, nullptr},
-    {"process_pdf_names", reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)()>(floor_process_pdf_names)),
-     METH_VARARGS | METH_KEYWORDS, nullptr},
-    {"process_pdf_names_options",
-     reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)()>(floor_process_pdf_names_options)),
-     METH_VARARGS | METH_KEYWORDS, nullptr},
-    {"process_pdf_streams_options",
-     reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)()>(floor_process_pdf_streams_options)),
-     METH_VARARGS | METH_KEYWORDS, nullptr},
-    {"process_jpeg_names_options",
-     reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)()>(floor_process_jpeg_names_options)),
-     METH_VARARGS | METH_KEYWORDS, nullptr},
-    {"process_text_name", reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)()>(floor_process_text_name)),
-     METH_VARARGS | METH_KEYWORDS, nullptr},
     {nullptr},
 };
 
@@ -89,6 +77,9 @@ const NamedType types[] = {
     {"ImageConverterOptions", &floor_image_options_type},
     {"SlidesViewOptions", &floor_slides_view_type},
     {"HandoutViewOptions", &floor_handout_view_type},
+    {"HtmlConverterOptions", &floor_html_options_type},
+    {"SvgConverterOptions", &floor_svg_options_type},
+    {"TiffConverterOptions", &floor_tiff_options_type},
 };
 
 }  // namespace
@@ -100,6 +91,10 @@ extern "C" __attribute__((visibility("default"))) PyObject *PyInit__bench_floor(
     PyObject *module = PyModule_Create(&bench::module);
     if (module == nullptr)
         return nullptr;
+    if (PyModule_AddFunctions(module, bench::floor_process_functions) < 0) {
+        Py_DECREF(module);
+        return nullptr;
+    }
     for (const bench::NamedType &entry : bench::types) {
         if (PyType_Ready(entry.type) < 0) {
             Py_DECREF(module);

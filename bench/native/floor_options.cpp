@@ -295,4 +295,21 @@ PyTypeObject floor_handout_view_type = {
     .tp_new = options_new<&D::new_handout_view_options>,
 };
 
+// The options that only the converters take: made and freed, no properties.
+#define KALVERO_FLOOR_OPTIONS(variable, name, constructor)  \
+    PyTypeObject variable = {                              \
+        .ob_base = PyVarObject_HEAD_INIT(nullptr, 0)       \
+        .tp_name = "_bench_floor." name,                   \
+        .tp_basicsize = sizeof(FloorObject),               \
+        .tp_dealloc = floor_dealloc,                       \
+        .tp_flags = Py_TPFLAGS_DEFAULT,                    \
+        .tp_new = options_new<&D::constructor>,            \
+    }
+
+KALVERO_FLOOR_OPTIONS(floor_html_options_type, "HtmlConverterOptions", new_html_options);
+KALVERO_FLOOR_OPTIONS(floor_svg_options_type, "SvgConverterOptions", new_svg_options);
+KALVERO_FLOOR_OPTIONS(floor_tiff_options_type, "TiffConverterOptions", new_tiff_options);
+
+#undef KALVERO_FLOOR_OPTIONS
+
 }  // namespace bench

@@ -131,7 +131,7 @@ PyObject *floor_merge_names(PyObject *, PyObject *args) noexcept
     if (!PyArg_ParseTuple(args, "O!O&", &PyList_Type, &names, floor_string_view, &output))
         return nullptr;
     const StringArrayArg list = {STRING_ARRAY_ARG_LIST, reinterpret_cast<uintptr_t>(names)};
-    delegates.merge_names(&list, &output);
+    reinterpret_cast<MergeNames>(delegates.process[kMerger][0])(&list, &output);
     if (PyErr_Occurred() != nullptr)
         return nullptr;
     Py_RETURN_NONE;

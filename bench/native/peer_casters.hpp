@@ -18,6 +18,7 @@ struct EnumValue {
 };
 using ComplianceLevel = EnumValue<0>;
 using ExtractionMode = EnumValue<1>;
+using ConvertFormat = EnumValue<2>;
 
 // The enumeration of a tag: its type and its members by value.
 struct EnumerationTable {
@@ -97,6 +98,29 @@ struct type_caster<StreamArg> {
         return true;
     }
     static handle cast(const StreamArg &, return_value_policy, handle) { return none().release(); }
+};
+
+// None, a list or another sequence with a length, borrowed for the call.
+template <>
+struct type_caster<StringArrayArg> {
+    PYBIND11_TYPE_CASTER(StringArrayArg, const_name("Optional[Sequence[str]]"));
+
+    bool load(handle source, bool)
+    {
+        PyObject *object = source.ptr();
+        if (source.is_none()) {
+            value = {STRING_ARRAY_ARG_HANDLE, 0};
+            return true;
+        }
+        const int32_t kind = PyList_Check(object) ? STRING_ARRAY_ARG_LIST : STRING_ARRAY_ARG_SEQUENCE;
+        if (kind == STRING_ARRAY_ARG_SEQUENCE && (!PySequence_Check(object) || PySequence_Size(object) < 0)) {
+            PyErr_Clear();
+            return false;
+        }
+        value = {kind, reinterpret_cast<uintptr_t>(object)};
+        return true;
+    }
+    static handle cast(const StringArrayArg &, return_value_policy, handle) { return none().release(); }
 };
 
 template <int Tag>

@@ -68,6 +68,15 @@ struct PeerPdfOptions : PeerHandle {
 struct PeerImageOptions : PeerHandle {
     PeerImageOptions() : PeerHandle(construct(delegates.new_image_options)) {}
 };
+struct PeerHtmlOptions : PeerHandle {
+    PeerHtmlOptions() : PeerHandle(construct(delegates.new_html_options)) {}
+};
+struct PeerSvgOptions : PeerHandle {
+    PeerSvgOptions() : PeerHandle(construct(delegates.new_svg_options)) {}
+};
+struct PeerTiffOptions : PeerHandle {
+    PeerTiffOptions() : PeerHandle(construct(delegates.new_tiff_options)) {}
+};
 struct PeerSlidesView : PeerHandle {
     using PeerHandle::PeerHandle;
 };
@@ -98,6 +107,9 @@ void bind_options(py::module_ &m)
 {
     py::class_<PeerSlidesView>(m, "SlidesViewOptions");
     py::class_<PeerHandoutView, PeerSlidesView>(m, "HandoutViewOptions").def(py::init<>());
+    py::class_<PeerHtmlOptions>(m, "HtmlConverterOptions").def(py::init<>());
+    py::class_<PeerSvgOptions>(m, "SvgConverterOptions").def(py::init<>());
+    py::class_<PeerTiffOptions>(m, "TiffConverterOptions").def(py::init<>());
     py::class_<PeerImageOptions>(m, "ImageConverterOptions")
         .def(py::init<>())
         .def_property(
@@ -147,33 +159,83 @@ clr_handle options_handle(const PeerHandle *options)
     return options != nullptr ? options->handle : 0;
 }
 
+template <class Function>
+Function process_of(int converter, int overload)
+{
+    return process_delegate<Function>(converter, overload);
+}
+
+using Names2 = void(KALVERO_CLR_CALL *)(const StringView *, const StringView *);
+using Name1 = void(KALVERO_CLR_CALL *)(const StringView *);
+using NamesValue = void(KALVERO_CLR_CALL *)(const StringView *, const StringView *, clr_handle);
+using NamesFormat = void(KALVERO_CLR_CALL *)(const StringView *, const StringView *, int32_t);
+using Streams2 = void(KALVERO_CLR_CALL *)(const StreamArg *, const StreamArg *);
+using StreamsValue = void(KALVERO_CLR_CALL *)(const StreamArg *, const StreamArg *, clr_handle);
+using StreamsFormat = void(KALVERO_CLR_CALL *)(const StreamArg *, const StreamArg *, int32_t);
+using Merge = void(KALVERO_CLR_CALL *)(const StringArrayArg *, const StringView *);
+using ExtractName = clr_handle(KALVERO_CLR_CALL *)(const StringView *, int32_t);
+using ExtractStream = clr_handle(KALVERO_CLR_CALL *)(const StreamArg *, int32_t);
+
+// The four overloads of names and streams, without and with options.
+template <class Options>
+void bind_names_and_streams(py::module_ &m, const char *name, int converter)
+{
+    m.def(name, [converter](StringView in, StringView out) {
+        process_of<Names2>(converter, 0)(&in, &out); check();
+    }, "input_file_name"_a, "output_file_name"_a);
+    m.def(name, [converter](StringView in, StringView out, const Options *options) {
+        process_of<NamesValue>(converter, 1)(&in, &out, options_handle(options)); check();
+    }, "input_file_name"_a, "output_file_name"_a, "options"_a);
+    m.def(name, [converter](StreamArg in, StreamArg out) {
+        process_of<Streams2>(converter, 2)(&in, &out); check();
+    }, "input_stream"_a, "output_stream"_a);
+    m.def(name, [converter](StreamArg in, StreamArg out, const Options *options) {
+        process_of<StreamsValue>(converter, 3)(&in, &out, options_handle(options)); check();
+    }, "input_stream"_a, "output_stream"_a, "options"_a);
+}
+
+// The three overloads of the image converters.
+template <class Options>
+void bind_images(py::module_ &m, const char *name, int converter)
+{
+    m.def(name, [converter](StringView in) { process_of<Name1>(converter, 0)(&in); check(); }, "input_file_name"_a);
+    m.def(name, [converter](StringView in, StringView out) {
+        process_of<Names2>(converter, 1)(&in, &out); check();
+    }, "input_file_name"_a, "output_file_name"_a);
+    m.def(name, [converter](StringView in, StringView out, const Options *options) {
+        process_of<NamesValue>(converter, 2)(&in, &out, options_handle(options)); check();
+    }, "input_file_name"_a, "output_file_name"_a, "options"_a);
+}
+
 void bind_converters(py::module_ &m)
 {
-    m.def("process_pdf", [](StringView in, StringView out) { d.pdf_names(&in, &out); check(); },
-          "input_file_name"_a, "output_file_name"_a);
-    m.def("process_pdf", [](StringView in, StringView out, const PeerPdfOptions *options) {
-              d.pdf_names_options(&in, &out, options_handle(options)); check();
-          }, "input_file_name"_a, "output_file_name"_a, "options"_a);
-    m.def("process_pdf", [](StreamArg in, StreamArg out) { d.pdf_streams(&in, &out); check(); },
-          "input_stream"_a, "output_stream"_a);
-    m.def("process_pdf", [](StreamArg in, StreamArg out, const PeerPdfOptions *options) {
-              d.pdf_streams_options(&in, &out, options_handle(options)); check();
-          }, "input_stream"_a, "output_stream"_a, "options"_a);
-
-    m.def("process_jpeg", [](StringView in) { d.jpeg_name(&in); check(); }, "input_file_name"_a);
-    m.def("process_jpeg", [](StringView in, StringView out) { d.jpeg_names(&in, &out); check(); },
-          "input_file_name"_a, "output_file_name"_a);
-    m.def("process_jpeg", [](StringView in, StringView out, const PeerImageOptions *options) {
-              d.jpeg_names_options(&in, &out, options_handle(options)); check();
-          }, "input_file_name"_a, "output_file_name"_a, "options"_a);
+    m.def("process_converter", [](StringView in, StringView out) {
+        process_of<Names2>(kConverter, 0)(&in, &out); check();
+    }, "input_file_name"_a, "output_file_name"_a);
+    m.def("process_converter", [](StringView in, StringView out, ConvertFormat format) {
+        process_of<NamesFormat>(kConverter, 1)(&in, &out, format.value); check();
+    }, "input_file_name"_a, "output_file_name"_a, "convert_format"_a);
+    m.def("process_converter", [](StreamArg in, StreamArg out, ConvertFormat format) {
+        process_of<StreamsFormat>(kConverter, 2)(&in, &out, format.value); check();
+    }, "input_stream"_a, "output_stream"_a, "convert_format"_a);
+    m.def("process_merger", [](StringArrayArg names, StringView out) {
+        process_of<Merge>(kMerger, 0)(&names, &out); check();
+    }, "input_file_names"_a, "output_file_name"_a);
 
     // The array of slide texts has no peer wrapper: its handle is released and None returned.
     m.def("process_text", [](StringView in, ExtractionMode mode) {
-              PeerHandle result(d.extract_from_name(&in, mode.value)); check();
-          }, "input_file_name"_a, "text_extraction_mode"_a);
+        PeerHandle result(process_of<ExtractName>(kTextExtractor, 0)(&in, mode.value)); check();
+    }, "input_file_name"_a, "text_extraction_mode"_a);
     m.def("process_text", [](StreamArg in, ExtractionMode mode) {
-              PeerHandle result(d.extract_from_stream(&in, mode.value)); check();
-          }, "input_stream"_a, "text_extraction_mode"_a);
+        PeerHandle result(process_of<ExtractStream>(kTextExtractor, 1)(&in, mode.value)); check();
+    }, "input_stream"_a, "text_extraction_mode"_a);
+
+    bind_names_and_streams<PeerHtmlOptions>(m, "process_html", kToHtml);
+    bind_names_and_streams<PeerPdfOptions>(m, "process_pdf", kToPdf);
+    bind_images<PeerImageOptions>(m, "process_jpeg", kToJpeg);
+    bind_images<PeerImageOptions>(m, "process_png", kToPng);
+    bind_images<PeerSvgOptions>(m, "process_svg", kToSvg);
+    bind_images<PeerTiffOptions>(m, "process_tiff", kToTiff);
 }
 
 }  // namespace
@@ -182,13 +244,15 @@ void bind_converters(py::module_ &m)
 
 PYBIND11_MODULE(_bench_peer, m)
 {
-    // setup(compliance_level_enumeration, text_extraction_mode_enumeration): binds the delegates.
-    m.def("setup", [](py::handle compliance, py::handle extraction) {
+    // setup(compliance_level, text_extraction_mode, convert_format), the module's enumerations:
+    // binds the delegates.
+    m.def("setup", [](py::handle compliance, py::handle extraction, py::handle convert_format) {
         std::string error;
         if (!bench::bind_delegates(error))
             throw std::runtime_error(error);
         bench::set_enumeration_table(bench::enumeration_table<0>(), compliance);
         bench::set_enumeration_table(bench::enumeration_table<1>(), extraction);
+        bench::set_enumeration_table(bench::enumeration_table<2>(), convert_format);
     });
     bench::bind_objects(m);
     bench::bind_options(m);

@@ -5,6 +5,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "standin/runtime/settings.h"
+
 namespace standin {
 namespace {
 
@@ -46,8 +48,8 @@ void append_line(const char *path, const std::string &line)
 
 void log_event(std::string_view source, std::string_view event, std::span<const LogField> fields)
 {
-    const char *path = std::getenv("KALVERO_STANDIN_LOG");
-    if (path == nullptr || *path == '\0')
+    const auto path = setting_text("KALVERO_STANDIN_LOG");
+    if (!path)
         return;
     std::string line;
     line.append(source).append(" ").append(event);
@@ -58,7 +60,8 @@ void log_event(std::string_view source, std::string_view event, std::span<const 
         append_escaped(line, field.value, false);
     }
     line += '\n';
-    append_line(path, line);
+    // The setting's text ends its entry, so it is null-terminated.
+    append_line(path->data(), line);
 }
 
 void log_event(std::string_view source, std::string_view event, std::initializer_list<LogField> fields)

@@ -1,7 +1,13 @@
 #include "standin/runtime/settings.h"
 
 #include <cstdlib>
+#include <cstring>
+#include <mutex>
 #include <string>
+#include <utility>
+#include <vector>
+
+#include <unistd.h>
 
 #include "standin/runtime/event_log.h"
 
@@ -62,14 +68,93 @@ std::optional<std::int32_t> parse_code(std::string_view text)
     return static_cast<std::int32_t>(value);
 }
 
+constexpr std::string_view kPrefix = "KALVERO_STANDIN_";
+
+// The environment as last read: its array of entries, and a copy of each setting's entry. Entries
+// are replaced, never written in place, so an unchanged array with unchanged settings' texts is an
+// unchanged environment for the stand-ins (a text is compared too, as a freed entry's address may
+// come back with another text).
+class EnvironmentSnapshot {
+public:
+    std::uint64_t refresh()
+    {
+        if (!current())
+            read();
+        return generation_;
+    }
+
+    std::optional<std::string_view> value(std::string_view name) const
+    {
+        for (const auto &[index, entry] : settings_) {
+            const std::string_view text = entry;
+            if (text.size() > name.size() && text[name.size()] == '=' && text.substr(0, name.size()) == name) {
+                const std::string_view value = text.substr(name.size() + 1);
+                return value.empty() ? std::nullopt : std::optional<std::string_view>(value);
+            }
+        }
+        return std::nullopt;
+    }
+
+private:
+    bool current() const
+    {
+        if (generation_ == 0 || environ != base_)
+            return false;
+        if (base_ == nullptr)
+            return true;
+        // Up to the null that ended the array: one more or one less entry differs there.
+        if (std::memcmp(environ, entries_.data(), entries_.size() * sizeof(char *)) != 0)
+            return false;
+        for (const auto &[index, entry] : settings_)
+            if (std::strcmp(environ[index], entry.c_str()) != 0)
+                return false;
+        return true;
+    }
+
+    void read()
+    {
+        base_ = environ;
+        entries_.clear();
+        settings_.clear();
+        for (std::size_t i = 0; environ != nullptr && environ[i] != nullptr; ++i) {
+            entries_.push_back(environ[i]);
+            if (std::string_view(environ[i]).substr(0, kPrefix.size()) == kPrefix)
+                settings_.emplace_back(i, environ[i]);
+        }
+        entries_.push_back(nullptr);
+        ++generation_;
+    }
+
+    char **base_ = nullptr;
+    std::vector<char *> entries_;
+    std::vector<std::pair<std::size_t, std::string>> settings_;
+    std::uint64_t generation_ = 0;
+};
+
+std::mutex snapshot_lock;
+// Never destroyed: the runtime logs its exit line from a destructor of its own.
+EnvironmentSnapshot &snapshot = *new EnvironmentSnapshot;
+
 }  // namespace
 
 std::optional<std::string_view> setting_text(const char *name)
 {
-    const char *value = std::getenv(name);
-    if (value == nullptr || *value == '\0')
-        return std::nullopt;
-    return std::string_view(value);
+    const std::string_view wanted = name;
+    if (wanted.substr(0, kPrefix.size()) != kPrefix) {
+        const char *value = std::getenv(name);
+        if (value == nullptr || *value == '\0')
+            return std::nullopt;
+        return std::string_view(value);
+    }
+    const std::lock_guard<std::mutex> held(snapshot_lock);
+    snapshot.refresh();
+    return snapshot.value(wanted);
+}
+
+std::uint64_t settings_generation()
+{
+    const std::lock_guard<std::mutex> held(snapshot_lock);
+    return snapshot.refresh();
 }
 
 std::optional<std::int32_t> setting_code(const char *name, std::string_view source)

@@ -89,10 +89,10 @@ class Types(unittest.TestCase):
 class Converter(unittest.TestCase):
     """The "O&" converter and the member builder, on types the fixture made with its own creator."""
 
-    @classmethod
-    def setUpClass(cls):
-        cls.notes = fixture.create("NotesPositions")
-        cls.comments = fixture.create("CommentsPositions")
+    def setUp(self):
+        # Made for each test: the member builder's test makes every type again.
+        self.notes = fixture.create("NotesPositions")
+        self.comments = fixture.create("CommentsPositions")
 
     def test_only_its_own_members_convert(self):
         self.assertEqual(fixture.convert("NotesPositions", self.notes.BOTTOM_TRUNCATED), 2)
@@ -105,10 +105,19 @@ class Converter(unittest.TestCase):
                 self.assertEqual(str(raised.exception), f"can't build NotesPositions value from '{type_name}'")
 
     def test_member_builder(self):
-        pixels = fixture.create("ImagePixelFormat")
-        self.assertIs(fixture.from_int("ImagePixelFormat", 24), pixels.FORMAT_24BPP_RGB)
-        with self.assertRaises(ValueError):
-            fixture.from_int("ImagePixelFormat", 2)
+        # Every member is the type's own, also after the type was made again; a value no member
+        # has, inside the run of values or beyond it, is the type's ValueError.
+        for name, members in ENUMERATIONS:
+            for _ in range(2):
+                made = fixture.create(name)
+                with self.subTest(name=name):
+                    for member, value in members:
+                        self.assertIs(fixture.from_int(name, value), made[member])
+                    values = [value for _, value in members]
+                    for missing in sorted({-1, -2 ** 31, 2 ** 31 - 1, max(values) + 1, 64, 65} |
+                                          set(range(min(values), max(values))) - set(values)):
+                        with self.assertRaises(ValueError):
+                            fixture.from_int(name, missing)
 
     def test_the_fixtures_types_are_made_by_the_same_rules(self):
         self.assertIsNot(self.notes, _kalvero.NotesPositions)

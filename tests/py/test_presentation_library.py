@@ -11,9 +11,11 @@ import unittest
 from kalvero import _kalvero, lumbra
 
 import _fixture_wrappers as fx
-from support import control
+from support import LogWatch, control
 
 PROXY = "Proxy error({}): {}"
+PDF_CONVERTER = "TmxNs_Kalvero.TmxCs_Presenta_F0947B5C"
+PDF_OPTIONS = "TmxNs_Kalvero.TmxCs_PdfConve_9DD6FDCC"
 
 
 class PresentationLibrary(unittest.TestCase):
@@ -54,6 +56,40 @@ class PresentationLibrary(unittest.TestCase):
                                       "System.IO.InvalidDataException",
                                       f"The presentation '{name}' is malformed: line {line}: {reason}.")
                 self.assertFalse(os.path.exists(output))
+
+    def test_settings_changed_in_the_process_apply_to_the_next_call(self):
+        name, output = self.write("in.kpres", b"kpres 1\nslide\n"), self.path("out.pdf")
+        options = _kalvero.PdfConverterOptions()
+        convert = PDF_CONVERTER + "::call_000_Process"
+        # settings, then whether the conversion ran, and what the call raised
+        steps = [
+            ({"KALVERO_STANDIN_RETURN": PDF_CONVERTER + "::*"}, False, None),
+            ({"KALVERO_STANDIN_RETURN": convert, "KALVERO_STANDIN_THROW": convert}, False, None),
+            ({"KALVERO_STANDIN_THROW": convert}, False, "Failure requested for " + convert + "."),
+            ({}, True, None),
+        ]
+        variables = ("KALVERO_STANDIN_RETURN", "KALVERO_STANDIN_THROW")
+        self.assertFalse(any(variable in os.environ for variable in variables))
+        self.addCleanup(lambda: [os.environ.pop(variable, None) for variable in variables])
+        for settings, converts, raised in steps:
+            with self.subTest(settings=settings):
+                for variable in variables:
+                    os.environ.pop(variable, None)
+                os.environ.update(settings)
+                log = LogWatch()
+                if raised is None:
+                    self.assertIsNone(_kalvero.PresentationToPdfConverter.process(name, output))
+                else:
+                    with self.assertRaises(RuntimeError) as error:
+                        _kalvero.PresentationToPdfConverter.process(name, output)
+                    self.assertIn(raised, str(error.exception))
+                self.assertEqual(len(log.events("interop", "process")), int(converts))
+                self.assertEqual(os.path.exists(output), converts)
+        # A method of a result answers zero, raising nothing.
+        os.environ["KALVERO_STANDIN_RETURN"] = PDF_OPTIONS + "::get_JpegQuality"
+        self.assertEqual(options.jpeg_quality, 0)
+        del os.environ["KALVERO_STANDIN_RETURN"]
+        self.assertEqual(options.jpeg_quality, 100)
 
     def test_the_record_holds_what_reached_the_library(self):
         name = self.write("in.kpres", "\r\n".join([
