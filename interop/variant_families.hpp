@@ -8,7 +8,7 @@
 
 #include "interop/clr_call.hpp"
 #include "interop/interop_tables.hpp"
-#include "interop/variant_pending.hpp"
+#include "interop/variants.hpp"
 #include "interop/wrappers.hpp"
 
 namespace kalvero {
@@ -19,7 +19,7 @@ struct VariantFamily {
     static constexpr bool kRemovable = Removable;
     static constexpr bool kLowestIndexRuns = LowestIndexRuns;
 
-    static int convert(PyObject *object, void *item) noexcept { return convert_to_variant_pending(object, item); }
+    static int convert(PyObject *object, void *item) { return convert_to_variant(object, item); }
 
     static auto length(clr_handle h) { return clr_call(Length.SqLength, h); }
     static auto contains(clr_handle h, const Item *item) { return clr_call(Table.SqContains, h, item); }
