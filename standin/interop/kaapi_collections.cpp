@@ -266,7 +266,9 @@ int32_t collection_set_items(const std::string &method, clr_handle self, const H
         return 0;
     bool failed;
     auto copies = copies_of(source, &failed);
-    if (!copies || copies->size() != static_cast<std::size_t>(count))
+    // Only a source the collection can hold whole is copied; otherwise the caller goes item by item.
+    if (!copies || copies->size() != static_cast<std::size_t>(count) ||
+        !std::all_of(copies->begin(), copies->end(), [&](const NetValue &v) { return holds(*c, v); }))
         return 0;
     for (int32_t k = 0; k < count; ++k) {
         const int32_t at = start + k * step;
@@ -274,8 +276,6 @@ int32_t collection_set_items(const std::string &method, clr_handle self, const H
             raise_out_of_range("index");
             return 0;
         }
-        if (!storable(*c, (*copies)[k]))
-            return 0;
         c->items[at] = std::move((*copies)[k]);
     }
     return 1;

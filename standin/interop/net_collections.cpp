@@ -172,10 +172,15 @@ bool copy_value(const NetValue &from, NetValue *to)
     return true;
 }
 
+bool holds(const NetCollection &collection, const NetValue &value)
+{
+    return collection.kind != CollectionKind::StringArray || value.kind == NetValueKind::String ||
+           value.kind == NetValueKind::Null;
+}
+
 bool storable(const NetCollection &collection, const NetValue &value)
 {
-    if (collection.kind != CollectionKind::StringArray || value.kind == NetValueKind::String ||
-        value.kind == NetValueKind::Null)
+    if (holds(collection, value))
         return true;
     raise_dotnet_exception("System.ArrayTypeMismatchException",
                            "Attempted to access an element as a type incompatible with the array.");

@@ -49,5 +49,7 @@ bool copy_value(const NetValue &from, NetValue *to);
 // Whether a string array may hold the value: a string or null; raises
 // System.ArrayTypeMismatchException when not.
 bool storable(const NetCollection &collection, const NetValue &value);
+// The same test without raising.
+bool holds(const NetCollection &collection, const NetValue &value);
 
 }  // namespace standin
