@@ -339,6 +339,30 @@ class ReadOnlyCollections(unittest.TestCase):
         self.assertEqual(len(calls(log, "KaApiEnumerator::MoveNext")), 1)
 
 
+class Disposables(unittest.TestCase):
+    def test_with_disposes_once_and_lets_the_error_through(self):
+        handle = NET.standin_control_new_object(b"System.IDisposable", 300)
+        disposable = fx.wrap(handle, INTEROP._IDisposableWrapper)
+        log = LogWatch()
+        with self.assertRaises(KeyError):
+            with disposable as bound:
+                self.assertIs(bound, disposable)
+                raise KeyError("inside")
+        self.assertEqual([e[2]["result"] for e in log.events("interop", "Dispose")], ["ok"])
+        self.assertEqual(NET.standin_control_object_state(handle), 1)
+
+    def test_the_control_wrap_goes_through_the_type_registry(self):
+        NET.standin_control_new_slide_text.restype = ctypes.c_size_t
+        NET.standin_control_new_slide_text.argtypes = [ctypes.c_char_p] * 5
+        slide = NET.standin_control_wrap(NET.standin_control_new_slide_text(b"T", None, None, None, None))
+        self.assertEqual((type(slide), slide.text), (kalvero.SlideText, "T"))
+        live = NET.standin_control_live_objects()
+        with self.assertRaises(TypeError) as raised:
+            NET.standin_control_wrap(NET.standin_control_new_collection(b"List", [1]))
+        self.assertEqual(str(raised.exception), "unknown wrapper type")
+        self.assertEqual(NET.standin_control_live_objects(), live)
+
+
 class Sizes(unittest.TestCase):
     class Huge:
         """A sequence whose length no list can hold."""
