@@ -17,6 +17,7 @@ for _name in [name for name in os.environ if name.startswith("KALVERO_STANDIN_")
 from harness.context import Context  # noqa: E402  (after the environment is clean)
 from harness.imports import print_imports  # noqa: E402
 from harness.rows import run_row  # noqa: E402
+from harness.rows_collections import collection_rows  # noqa: E402
 from harness.rows_dispatch import dispatch_rows  # noqa: E402
 from harness.rows_objects import object_rows  # noqa: E402
 from harness.rows_properties import property_rows  # noqa: E402
@@ -45,7 +46,9 @@ def main():
         print(file=out)
         for title, rows in (("Wrapper objects", object_rows(ctx)),
                             ("Option properties", property_rows(ctx)),
-                            ("process dispatch (work skipped by KALVERO_STANDIN_THROW unless said)", dispatch_rows(ctx))):
+                            ("process dispatch (work skipped by KALVERO_STANDIN_THROW unless said)", dispatch_rows(ctx)),
+                            ("Collections: a wrapped List`1 (\"list\" rows: Python's list in the module column)",
+                             collection_rows(ctx))):
             print_table(title, [run_row(row, settings) for row in rows], out)
             out.flush()
         print_imports(settings, out)

@@ -25,6 +25,8 @@ extern PyTypeObject floor_pdf_options_type;      // PdfConverterOptions
 extern PyTypeObject floor_image_options_type;    // ImageConverterOptions
 extern PyTypeObject floor_slides_view_type;      // SlidesViewOptions: made from returned handles only
 extern PyTypeObject floor_handout_view_type;     // HandoutViewOptions, derived from the above
+extern PyTypeObject floor_list_type;             // a .NET List`1, through KaApiCntCollection and KaApiCntList
+extern PyMethodDef floor_list_function;          // wrap_list(handle)
 
 // A new object of `type` owning `handle`; None for 0. A handle that cannot be wrapped is released.
 PyObject *floor_wrap(PyTypeObject *type, clr_handle handle) noexcept;

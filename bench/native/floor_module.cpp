@@ -85,6 +85,7 @@ const NamedType types[] = {
     {"ImageConverterOptions", &floor_image_options_type},
     {"SlidesViewOptions", &floor_slides_view_type},
     {"HandoutViewOptions", &floor_handout_view_type},
+    {"List", &floor_list_type},
 };
 
 }  // namespace
@@ -96,6 +97,12 @@ extern "C" __attribute__((visibility("default"))) PyObject *PyInit__bench_floor(
     PyObject *module = PyModule_Create(&bench::module);
     if (module == nullptr)
         return nullptr;
+    PyObject *wrap_list = PyCFunction_New(&bench::floor_list_function, nullptr);
+    if (wrap_list == nullptr || PyModule_AddObject(module, "wrap_list", wrap_list) < 0) {
+        Py_XDECREF(wrap_list);
+        Py_DECREF(module);
+        return nullptr;
+    }
     for (const bench::NamedType &entry : bench::types) {
         if (PyType_Ready(entry.type) < 0) {
             Py_DECREF(module);
