@@ -21,6 +21,7 @@ from harness.rows_collections import collection_rows  # noqa: E402
 from harness.rows_dispatch import dispatch_rows  # noqa: E402
 from harness.rows_objects import object_rows  # noqa: E402
 from harness.rows_properties import property_rows  # noqa: E402
+from harness.rows_values import value_rows  # noqa: E402
 from harness.table import LEGEND, print_table  # noqa: E402
 from harness.timing import Settings, measure_loop_overhead  # noqa: E402
 
@@ -47,6 +48,7 @@ def main():
         for title, rows in (("Wrapper objects", object_rows(ctx)),
                             ("Option properties", property_rows(ctx)),
                             ("process dispatch (work skipped by KALVERO_STANDIN_THROW unless said)", dispatch_rows(ctx)),
+                            ("Values for .NET (figures per whole list)", value_rows(ctx)),
                             ("Collections: a wrapped List`1 (\"list\" rows: Python's list in the module column)",
                              collection_rows(ctx))):
             print_table(title, [run_row(row, settings) for row in rows], out)

@@ -27,7 +27,42 @@ constexpr const char kDecimalRange[] = "value too large for .Net decimal";
 int is_instance_of_class(PyObject *object, const char *module, PyObject *name)
 {
     const PyRef cls = PyRef::steal(standard_class(module, name));
-    return cls ? PyObject_IsInstance(object, cls.get()) : -1;
+    if (!cls)
+        return -1;
+    // A class of the plain metaclass answers by its subtypes; others may define their own test.
+    if (PyType_Check(cls.get()) && Py_TYPE(cls.get()) == &PyType_Type)
+        return PyObject_TypeCheck(object, reinterpret_cast<PyTypeObject *>(cls.get())) ? 1 : 0;
+    return PyObject_IsInstance(object, cls.get());
+}
+
+// An interned name of the few that the conversions look up, made once and kept for the process as
+// the interned names are; null without an error when it cannot be made.
+PyObject *lookup_name(const char *text)
+{
+    struct Name {
+        const char *text;
+        PyObject *name;
+    };
+    static Name names[] = {{"decimal", nullptr}, {"uuid", nullptr}, {"datetime", nullptr}, {"datetime_CAPI", nullptr}};
+    for (Name &entry : names) {
+        if (std::strcmp(entry.text, text) != 0)
+            continue;
+        if (entry.name == nullptr && (entry.name = PyUnicode_InternFromString(text)) == nullptr)
+            PyErr_Clear();
+        return entry.name;
+    }
+    return nullptr;
+}
+
+// A module already in the interpreter's module table (borrowed), or null without an error.
+PyObject *imported_module(const char *name)
+{
+    PyObject *modules = PyImport_GetModuleDict();
+    PyObject *key = lookup_name(name);
+    PyObject *module = modules != nullptr && key != nullptr ? PyDict_GetItemWithError(modules, key) : nullptr;
+    if (module == nullptr)
+        PyErr_Clear();
+    return module != nullptr && PyModule_Check(module) ? module : nullptr;
 }
 
 int set_kind(Variant *variant, int32_t kind)
@@ -150,7 +185,17 @@ bool read_digits(PyObject *tuple, std::vector<uint8_t> *digits)
 
 const PyDateTime_CAPI *import_datetime_capsule()
 {
-    auto *api = static_cast<const PyDateTime_CAPI *>(PyCapsule_Import(PyDateTime_CAPSULE_NAME, 0));
+    // As PyCapsule_Import, served by the module table when datetime is there.
+    const PyDateTime_CAPI *api = nullptr;
+    if (PyObject *module = imported_module("datetime")) {
+        PyObject *attribute = lookup_name("datetime_CAPI");
+        const PyRef capsule = PyRef::steal(attribute != nullptr ? PyObject_GetAttr(module, attribute) : nullptr);
+        if (capsule && PyCapsule_IsValid(capsule.get(), PyDateTime_CAPSULE_NAME))
+            api = static_cast<const PyDateTime_CAPI *>(PyCapsule_GetPointer(capsule.get(), PyDateTime_CAPSULE_NAME));
+        PyErr_Clear();
+    }
+    if (api == nullptr)
+        api = static_cast<const PyDateTime_CAPI *>(PyCapsule_Import(PyDateTime_CAPSULE_NAME, 0));
     if (api != nullptr)
         last_capsule.store(api, std::memory_order_relaxed);
     return api;
@@ -159,9 +204,7 @@ const PyDateTime_CAPI *import_datetime_capsule()
 PyObject *standard_class(const char *module, PyObject *name)
 {
     // The module table answers for a module already imported; an import serves the first use.
-    PyObject *modules = PyImport_GetModuleDict();
-    PyObject *found = modules != nullptr ? PyDict_GetItemString(modules, module) : nullptr;
-    if (found != nullptr && PyModule_Check(found)) {
+    if (PyObject *found = imported_module(module)) {
         PyObject *attribute = PyObject_GetAttr(found, name);
         if (attribute != nullptr)
             return attribute;

@@ -49,7 +49,8 @@ bool bind_converters(Delegates &d, std::string &error)
            bind_delegate(&d.jpeg_names, jpeg_converter_class, "call_001_Process", error) &&
            bind_delegate(&d.jpeg_names_options, jpeg_converter_class, "call_002_Process", error) &&
            bind_delegate(&d.extract_from_name, text_extractor_class, "call_000_Process", error) &&
-           bind_delegate(&d.extract_from_stream, text_extractor_class, "call_001_Process", error);
+           bind_delegate(&d.extract_from_stream, text_extractor_class, "call_001_Process", error) &&
+           bind_delegate(&d.merge_names, merger_class, "call_000_Process", error);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@ using ProcessNamesOptions = void(KALVERO_CLR_CALL *)(const StringView *, const S
 using ProcessStreams2 = void(KALVERO_CLR_CALL *)(const StreamArg *, const StreamArg *);
 using ProcessStreamsOptions = void(KALVERO_CLR_CALL *)(const StreamArg *, const StreamArg *, clr_handle);
 using ExtractFromName = clr_handle(KALVERO_CLR_CALL *)(const StringView *, int32_t);
+using MergeNames = void(KALVERO_CLR_CALL *)(const StringArrayArg *, const StringView *);
 using ExtractFromStream = clr_handle(KALVERO_CLR_CALL *)(const StreamArg *, int32_t);
 
 struct Delegates {
@@ -51,6 +52,7 @@ struct Delegates {
     ProcessNamesOptions jpeg_names_options = nullptr;
     ExtractFromName extract_from_name = nullptr;
     ExtractFromStream extract_from_stream = nullptr;
+    MergeNames merge_names = nullptr;
 };
 
 // The process's one set, filled by bind_delegates.

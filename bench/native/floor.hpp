@@ -52,6 +52,14 @@ PyObject *floor_process_jpeg_names_options(PyObject *, PyObject *args, PyObject 
 // The array of slide texts has no floor wrapper: its handle is released and None returned.
 PyObject *floor_process_text_name(PyObject *, PyObject *args, PyObject *kwargs) noexcept;
 
+// Floors of the value services: read_values(list) fills each item's record with the raw C API;
+// walk_list(list) and walk_tuple(tuple) touch every item; merge_names(names, output) calls the
+// merger's delegate with the list.
+PyObject *floor_read_values(PyObject *, PyObject *list) noexcept;
+PyObject *floor_walk_list(PyObject *, PyObject *list) noexcept;
+PyObject *floor_walk_tuple(PyObject *, PyObject *tuple) noexcept;
+PyObject *floor_merge_names(PyObject *, PyObject *args) noexcept;
+
 // callee_ns(name, count, argument): the delegate alone, called `count` times from C, in ns a call.
 PyObject *floor_callee_ns(PyObject *, PyObject *args) noexcept;
 

@@ -18,6 +18,7 @@ inline constexpr const char *pdf_converter_options_class = "TmxNs_Kalvero.TmxCs_
 inline constexpr const char *jpeg_converter_class = "TmxNs_Kalvero.TmxCs_Presenta_E2293843";
 inline constexpr const char *pdf_converter_class = "TmxNs_Kalvero.TmxCs_Presenta_F0947B5C";
 inline constexpr const char *text_extractor_class = "TmxNs_Kalvero.TmxCs_Presenta_245C4208";
+inline constexpr const char *merger_class = "TmxNs_Kalvero.TmxCs_Presenta_FBE6F3FF";
 
 // The delegate of `type`::`method` in the interop assembly, or null with the reason in `error`.
 // Uses the wrapper library already loaded in the process; never loads one.

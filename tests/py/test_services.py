@@ -445,7 +445,9 @@ class Flatness(unittest.TestCase):
             return next(int(line.split()[1]) for line in status if line.startswith("VmRSS:"))
 
     def test_loops_keep_counts_and_memory_flat(self):
-        text, number, items, tup, seq = "abc", 12345678901, [1, "x"], (1, "x"), Sequence([1, "x"])
+        # Objects of this test alone: a literal may be shared with code that holds it for a while.
+        text, number = "".join(["ab", "c"]), int("12345678901")
+        items, tup, seq = [1, "x"], (1, "x"), Sequence([1, "x"])
         moment = dt.datetime(2000, 1, 1, tzinfo=dt.timezone.utc)
         decimal_value, guid = Decimal("1.5"), uuid.uuid4()
         out64, record, number_out, view, span = ctypes.c_uint64(), NetDateTime(), NetDecimal(), StringView(), BufferSpan()
@@ -499,9 +501,8 @@ class Flatness(unittest.TestCase):
         gc.collect()
         self.assertEqual([sys.getrefcount(o) for o in watched], counts)
         self.assertEqual(live_objects(), live)
-        # Under AddressSanitizer freed memory waits in its quarantine, so the resident size grows
-        # there whether or not anything leaks; the counts above still hold.
-        if "ASAN_OPTIONS" not in os.environ:
+        # AddressSanitizer keeps freed memory in quarantine: there only the counts can tell.
+        if "libasan" not in os.environ.get("LD_PRELOAD", ""):
             self.assertLess(self.rss_kib() - rss, 8 * 1024)
 
 
