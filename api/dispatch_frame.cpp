@@ -18,11 +18,6 @@ Fit stream_fits_pending(PyObject *) noexcept
     return Fit::refused;
 }
 
-PyTypeObject *slide_text_array_type() noexcept
-{
-    return nullptr;
-}
-
 Fit string_view_fits(PyObject *object) noexcept
 {
     if (object == Py_None)
@@ -70,14 +65,6 @@ Fit place_arguments(const char *const *keywords, std::size_t count, PyObject *ar
         slots[i] = value;
     }
     return Fit::accepted;
-}
-
-bool SlideTextArrayResult::refuses() noexcept
-{
-    if (slide_text_array_type() != nullptr)
-        return false;
-    PyErr_SetString(PyExc_TypeError, "can't build SlideText array from the result");
-    return true;
 }
 
 void RefusedTry::fetch() noexcept

@@ -39,12 +39,10 @@ namespace kalvero {
 using ArgumentConverter = int (*)(PyObject *object, void *record);
 using ArgumentFit = Fit (*)(PyObject *object) noexcept;
 
-// Until the stream converter and the typed SlideText array are built: the first refuses every
-// object as the stream converter refuses a wrong one; the second gives null, and an overload that
-// returns such an array refuses its arguments once they parsed. Only these change when they land.
+// Until the stream converter is built: it refuses every object as the stream converter refuses a
+// wrong one. Only this changes when it lands.
 int convert_to_stream_pending(PyObject *object, void *stream) noexcept;
 Fit stream_fits_pending(PyObject *object) noexcept;
-PyTypeObject *slide_text_array_type() noexcept;
 
 // What convert_to_string_view would answer: None, or a str ready to be viewed.
 Fit string_view_fits(PyObject *object) noexcept;
@@ -110,21 +108,6 @@ struct NoResult {
         if (outcome.failed)
             return nullptr;
         Py_RETURN_NONE;
-    }
-};
-
-// A text extraction: the handle of a .NET array of SlideText, wrapped as the typed array (None for
-// a null handle). A handle that comes with an error is released.
-struct SlideTextArrayResult {
-    static bool available() noexcept { return slide_text_array_type() != nullptr; }
-    static bool refuses() noexcept;
-    static PyObject *finish(ClrOutcome<clr_handle> outcome)
-    {
-        if (outcome.failed) {
-            release_handle(outcome.value);
-            return nullptr;
-        }
-        return wrap_handle_as_type(outcome.value, slide_text_array_type());
     }
 };
 

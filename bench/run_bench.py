@@ -31,6 +31,7 @@ def measure_in_this_process(settings):
     """[(title, [(label, {side: (median, spread)}, {side: why}, unavailable)])], as JSON."""
     from harness.context import Context
     from harness.rows import run_row
+    from harness.rows_collections import collection_rows
     from harness.rows_dispatch import dispatch_rows
     from harness.rows_objects import object_rows
     from harness.rows_properties import property_rows
@@ -44,7 +45,9 @@ def measure_in_this_process(settings):
         for title, rows in (("Wrapper objects", object_rows(ctx)), ("Option properties", property_rows(ctx)),
                             ("process dispatch (converters return at once: KALVERO_STANDIN_RETURN, unless said)",
                              dispatch_rows(ctx)),
-                            ("Values for .NET (figures per whole list)", value_rows(ctx))):
+                            ("Values for .NET (figures per whole list)", value_rows(ctx)),
+                            ("Collections: a wrapped List`1 (\"list\" rows: Python's list in the module column)",
+                             collection_rows(ctx))):
             results = [run_row(row, settings) for row in rows]
             tables.append((title, [(r.label, {side: (f.median, f.spread) for side, f in r.figures.items()},
                                     r.missing, r.unavailable) for r in results]))

@@ -28,6 +28,8 @@ extern PyTypeObject floor_handout_view_type;     // HandoutViewOptions, derived 
 extern PyTypeObject floor_html_options_type;      // the other options classes, without properties
 extern PyTypeObject floor_svg_options_type;
 extern PyTypeObject floor_tiff_options_type;
+extern PyTypeObject floor_list_type;             // a .NET List`1, through KaApiCntCollection and KaApiCntList
+extern PyMethodDef floor_list_function;          // wrap_list(handle)
 
 // A new object of `type` owning `handle`; None for 0. A handle that cannot be wrapped is released.
 PyObject *floor_wrap(PyTypeObject *type, clr_handle handle) noexcept;

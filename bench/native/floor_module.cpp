@@ -80,6 +80,7 @@ const NamedType types[] = {
     {"HtmlConverterOptions", &floor_html_options_type},
     {"SvgConverterOptions", &floor_svg_options_type},
     {"TiffConverterOptions", &floor_tiff_options_type},
+    {"List", &floor_list_type},
 };
 
 }  // namespace
@@ -91,7 +92,10 @@ extern "C" __attribute__((visibility("default"))) PyObject *PyInit__bench_floor(
     PyObject *module = PyModule_Create(&bench::module);
     if (module == nullptr)
         return nullptr;
-    if (PyModule_AddFunctions(module, bench::floor_process_functions) < 0) {
+    PyObject *wrap_list = PyCFunction_New(&bench::floor_list_function, nullptr);
+    if (PyModule_AddFunctions(module, bench::floor_process_functions) < 0 || wrap_list == nullptr ||
+        PyModule_AddObject(module, "wrap_list", wrap_list) < 0) {
+        Py_XDECREF(wrap_list);
         Py_DECREF(module);
         return nullptr;
     }

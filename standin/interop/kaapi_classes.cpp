@@ -5,6 +5,7 @@
 // streams behind them.
 #include "standin/interop/dotnet_classes.h"
 #include "standin/interop/kaapi_casts.h"
+#include "standin/interop/kaapi_collections.h"
 
 namespace standin {
 namespace {
@@ -12,30 +13,33 @@ namespace {
 // A method not modelled yet, by the name of the contract's function-pointer type.
 #define KAAPI_TODO(Type, Method, Shape) dotnet_method<Type, #Method, NotImplemented<Shape>::call>()
 #define KAAPI_CAST(Type, Method) dotnet_method<Type, #Method, Method<Type>>()
+// A collection method (kaapi_collections.h), logged as "<Short>::<Method>".
+#define KAAPI_COLLECTION(Type, Short, Method, Impl, ...) \
+    dotnet_method<Type, #Method, kaapi::Impl<Short "::" #Method __VA_OPT__(, ) __VA_ARGS__>>()
 
 constexpr DotnetName kArrayList = "Kalvero.Tamrix.Interop.KaApiArrayList";
 const DotnetMethod array_list_methods[] = {
-    KAAPI_TODO(kArrayList, SqLength, KaApi_SqLength),
-    KAAPI_TODO(kArrayList, Add, KaApi_Add),
-    KAAPI_TODO(kArrayList, Remove, KaApi_Remove),
-    KAAPI_TODO(kArrayList, Clear, KaApi_Clear),
-    KAAPI_TODO(kArrayList, SqContains, KaApi_SqContains),
-    KAAPI_TODO(kArrayList, SqGetItem, KaApi_SqGetItem),
-    KAAPI_TODO(kArrayList, SqGetItemNoCheck, KaApi_SqGetItemNoCheck),
-    KAAPI_TODO(kArrayList, SqSetItem, KaApi_SqSetItem),
-    KAAPI_TODO(kArrayList, SqSetItemNoChek, KaApi_SqSetItemNoCheck),
-    KAAPI_TODO(kArrayList, Insert, KaApi_Insert),
-    KAAPI_TODO(kArrayList, RemoveAt, KaApi_RemoveAt),
-    KAAPI_TODO(kArrayList, Pop, KaApi_Pop),
-    KAAPI_TODO(kArrayList, SqInplaceConcat, KaApi_SqInplaceConcat),
-    KAAPI_TODO(kArrayList, SqInplaceRepeat, KaApi_SqInplaceRepeat),
-    KAAPI_TODO(kArrayList, MpSetItems, KaApi_MpSetItems),
-    KAAPI_TODO(kArrayList, MpRemoveItems, KaApi_MpRemoveItems),
-    KAAPI_TODO(kArrayList, Reverse, KaApi_Reverse),
-    KAAPI_TODO(kArrayList, Sort, KaApi_Sort),
-    KAAPI_TODO(kArrayList, IndexBy, KaApi_IndexBy),
-    KAAPI_TODO(kArrayList, CountOf, KaApi_CountOf),
-    KAAPI_TODO(kArrayList, EnsureCapacity, KaApi_EnsureCapacity),
+    KAAPI_COLLECTION(kArrayList, "KaApiArrayList", SqLength, SqLength),
+    KAAPI_COLLECTION(kArrayList, "KaApiArrayList", Add, Add),
+    KAAPI_COLLECTION(kArrayList, "KaApiArrayList", Remove, Remove),
+    KAAPI_COLLECTION(kArrayList, "KaApiArrayList", Clear, Clear),
+    KAAPI_COLLECTION(kArrayList, "KaApiArrayList", SqContains, SqContains),
+    KAAPI_COLLECTION(kArrayList, "KaApiArrayList", SqGetItem, SqGetItem),
+    KAAPI_COLLECTION(kArrayList, "KaApiArrayList", SqGetItemNoCheck, SqGetItemNoCheck),
+    KAAPI_COLLECTION(kArrayList, "KaApiArrayList", SqSetItem, SqSetItem),
+    KAAPI_COLLECTION(kArrayList, "KaApiArrayList", SqSetItemNoChek, SqSetItemNoCheck),
+    KAAPI_COLLECTION(kArrayList, "KaApiArrayList", Insert, Insert),
+    KAAPI_COLLECTION(kArrayList, "KaApiArrayList", RemoveAt, RemoveAt),
+    KAAPI_COLLECTION(kArrayList, "KaApiArrayList", Pop, Pop),
+    KAAPI_COLLECTION(kArrayList, "KaApiArrayList", SqInplaceConcat, SqInplaceConcat),
+    KAAPI_COLLECTION(kArrayList, "KaApiArrayList", SqInplaceRepeat, SqInplaceRepeat),
+    KAAPI_COLLECTION(kArrayList, "KaApiArrayList", MpSetItems, MpSetItems),
+    KAAPI_COLLECTION(kArrayList, "KaApiArrayList", MpRemoveItems, MpRemoveItems, true),
+    KAAPI_COLLECTION(kArrayList, "KaApiArrayList", Reverse, Reverse),
+    KAAPI_COLLECTION(kArrayList, "KaApiArrayList", Sort, Sort),
+    KAAPI_COLLECTION(kArrayList, "KaApiArrayList", IndexBy, IndexBy),
+    KAAPI_COLLECTION(kArrayList, "KaApiArrayList", CountOf, CountOf),
+    KAAPI_COLLECTION(kArrayList, "KaApiArrayList", EnsureCapacity, EnsureCapacity),
     KAAPI_TODO(kArrayList, CreateInstanceFromPyList, KaApi_CreateInstanceFromPy),
     KAAPI_TODO(kArrayList, CreateInstanceFromPySequence, KaApi_CreateInstanceFromPy),
     KAAPI_CAST(kArrayList, btp_IsAssignable),
@@ -47,17 +51,17 @@ const DotnetMethod array_list_methods[] = {
 
 constexpr DotnetName kArray = "Kalvero.Tamrix.Interop.KaApiArray";
 const DotnetMethod array_methods[] = {
-    KAAPI_TODO(kArray, SqLength, KaApi_SqLength),
-    KAAPI_TODO(kArray, SqContains, KaApi_SqContains),
-    KAAPI_TODO(kArray, SqGetItem, KaApi_SqGetItem),
-    KAAPI_TODO(kArray, SqGetItemNoCheck, KaApi_SqGetItemNoCheck),
-    KAAPI_TODO(kArray, SqSetItem, KaApi_SqSetItem),
-    KAAPI_TODO(kArray, SqSetItemNoChek, KaApi_SqSetItemNoCheck),
-    KAAPI_TODO(kArray, MpSetItems, KaApi_MpSetItems),
-    KAAPI_TODO(kArray, Reverse, KaApi_Reverse),
-    KAAPI_TODO(kArray, Sort, KaApi_Sort),
-    KAAPI_TODO(kArray, IndexBy, KaApi_IndexBy),
-    KAAPI_TODO(kArray, CountOf, KaApi_CountOf),
+    KAAPI_COLLECTION(kArray, "KaApiArray", SqLength, SqLength),
+    KAAPI_COLLECTION(kArray, "KaApiArray", SqContains, SqContains),
+    KAAPI_COLLECTION(kArray, "KaApiArray", SqGetItem, SqGetItem),
+    KAAPI_COLLECTION(kArray, "KaApiArray", SqGetItemNoCheck, SqGetItemNoCheck),
+    KAAPI_COLLECTION(kArray, "KaApiArray", SqSetItem, SqSetItem),
+    KAAPI_COLLECTION(kArray, "KaApiArray", SqSetItemNoChek, SqSetItemNoCheck),
+    KAAPI_COLLECTION(kArray, "KaApiArray", MpSetItems, MpSetItems),
+    KAAPI_COLLECTION(kArray, "KaApiArray", Reverse, Reverse),
+    KAAPI_COLLECTION(kArray, "KaApiArray", Sort, Sort),
+    KAAPI_COLLECTION(kArray, "KaApiArray", IndexBy, IndexBy),
+    KAAPI_COLLECTION(kArray, "KaApiArray", CountOf, CountOf),
     KAAPI_TODO(kArray, CreateInstanceFromPyList, KaApi_CreateInstanceFromPy),
     KAAPI_TODO(kArray, CreateInstanceFromPySequence, KaApi_CreateInstanceFromPy),
     KAAPI_CAST(kArray, btp_IsAssignable),
@@ -99,9 +103,9 @@ const DotnetMethod disposable_methods[] = {
 
 constexpr DotnetName kCntCollection = "Kalvero.Tamrix.Interop.KaApiCntCollection";
 const DotnetMethod cnt_collection_methods[] = {
-    KAAPI_TODO(kCntCollection, SqLength, KaApi_SqLength),
-    KAAPI_TODO(kCntCollection, SqContains, KaApi_SqContains),
-    KAAPI_TODO(kCntCollection, CountOf, KaApi_CountOf),
+    KAAPI_COLLECTION(kCntCollection, "KaApiCntCollection", SqLength, SqLength),
+    KAAPI_COLLECTION(kCntCollection, "KaApiCntCollection", SqContains, SqContains),
+    KAAPI_COLLECTION(kCntCollection, "KaApiCntCollection", CountOf, CountOf),
     KAAPI_TODO(kCntCollection, CreateInstanceFromPyList, KaApi_CreateInstanceFromPy),
     KAAPI_TODO(kCntCollection, CreateInstanceFromPyIterable, KaApi_CreateInstanceFromPy),
     KAAPI_CAST(kCntCollection, btp_IsAssignable),
@@ -112,25 +116,25 @@ const DotnetMethod cnt_collection_methods[] = {
 
 constexpr DotnetName kCntList = "Kalvero.Tamrix.Interop.KaApiCntList";
 const DotnetMethod cnt_list_methods[] = {
-    KAAPI_TODO(kCntList, SqGetItem, KaApi_SqGetItem),
-    KAAPI_TODO(kCntList, SqGetItemNoCheck, KaApi_SqGetItemNoCheck),
-    KAAPI_TODO(kCntList, SqSetItem, KaApi_SqSetItem),
-    KAAPI_TODO(kCntList, SqSetItemNoCheck, KaApi_SqSetItemNoCheck),
-    KAAPI_TODO(kCntList, Add, KaApi_Add),
-    KAAPI_TODO(kCntList, Insert, KaApi_Insert),
-    KAAPI_TODO(kCntList, Remove, KaApi_Remove),
-    KAAPI_TODO(kCntList, RemoveAt, KaApi_RemoveAt),
-    KAAPI_TODO(kCntList, Pop, KaApi_Pop),
-    KAAPI_TODO(kCntList, Clear, KaApi_Clear),
-    KAAPI_TODO(kCntList, SqInplaceConcat, KaApi_SqInplaceConcat),
-    KAAPI_TODO(kCntList, SqInplaceRepeat, KaApi_SqInplaceRepeat),
-    KAAPI_TODO(kCntList, MpSetItems, KaApi_MpSetItems),
-    KAAPI_TODO(kCntList, MpRemoveItems, KaApi_MpRemoveItems),
-    KAAPI_TODO(kCntList, Reverse, KaApi_Reverse),
-    KAAPI_TODO(kCntList, Sort, KaApi_Sort),
-    KAAPI_TODO(kCntList, IndexBy, KaApi_IndexBy),
-    KAAPI_TODO(kCntList, SqContains, KaApi_SqContains),
-    KAAPI_TODO(kCntList, CountOf, KaApi_CountOf),
+    KAAPI_COLLECTION(kCntList, "KaApiCntList", SqGetItem, SqGetItem),
+    KAAPI_COLLECTION(kCntList, "KaApiCntList", SqGetItemNoCheck, SqGetItemNoCheck),
+    KAAPI_COLLECTION(kCntList, "KaApiCntList", SqSetItem, SqSetItem),
+    KAAPI_COLLECTION(kCntList, "KaApiCntList", SqSetItemNoCheck, SqSetItemNoCheck),
+    KAAPI_COLLECTION(kCntList, "KaApiCntList", Add, Add),
+    KAAPI_COLLECTION(kCntList, "KaApiCntList", Insert, Insert),
+    KAAPI_COLLECTION(kCntList, "KaApiCntList", Remove, Remove),
+    KAAPI_COLLECTION(kCntList, "KaApiCntList", RemoveAt, RemoveAt),
+    KAAPI_COLLECTION(kCntList, "KaApiCntList", Pop, Pop),
+    KAAPI_COLLECTION(kCntList, "KaApiCntList", Clear, Clear),
+    KAAPI_COLLECTION(kCntList, "KaApiCntList", SqInplaceConcat, SqInplaceConcat),
+    KAAPI_COLLECTION(kCntList, "KaApiCntList", SqInplaceRepeat, SqInplaceRepeat),
+    KAAPI_COLLECTION(kCntList, "KaApiCntList", MpSetItems, MpSetItems),
+    KAAPI_COLLECTION(kCntList, "KaApiCntList", MpRemoveItems, MpRemoveItems),
+    KAAPI_COLLECTION(kCntList, "KaApiCntList", Reverse, Reverse),
+    KAAPI_COLLECTION(kCntList, "KaApiCntList", Sort, Sort),
+    KAAPI_COLLECTION(kCntList, "KaApiCntList", IndexBy, IndexBy),
+    KAAPI_COLLECTION(kCntList, "KaApiCntList", SqContains, SqContains),
+    KAAPI_COLLECTION(kCntList, "KaApiCntList", CountOf, CountOf),
     KAAPI_TODO(kCntList, CreateInstanceFromPyList, KaApi_CreateInstanceFromPy),
     KAAPI_TODO(kCntList, CreateInstanceFromPySequence, KaApi_CreateInstanceFromPy),
     KAAPI_CAST(kCntList, btp_IsAssignable),
@@ -141,7 +145,7 @@ const DotnetMethod cnt_list_methods[] = {
 
 constexpr DotnetName kEnumerator = "Kalvero.Tamrix.Interop.KaApiEnumerator";
 const DotnetMethod enumerator_methods[] = {
-    KAAPI_TODO(kEnumerator, MoveNext, KaApi_MoveNext),
+    KAAPI_COLLECTION(kEnumerator, "KaApiEnumerator", MoveNext, MoveNext),
     KAAPI_CAST(kEnumerator, btp_IsAssignable),
     KAAPI_CAST(kEnumerator, btp_TypeOf),
     KAAPI_CAST(kEnumerator, btp_CastTo),
@@ -150,7 +154,7 @@ const DotnetMethod enumerator_methods[] = {
 
 constexpr DotnetName kEnumerable = "Kalvero.Tamrix.Interop.KaApiEnumerable";
 const DotnetMethod enumerable_methods[] = {
-    KAAPI_TODO(kEnumerable, GetEnumerator, KaApi_GetEnumerator),
+    KAAPI_COLLECTION(kEnumerable, "KaApiEnumerable", GetEnumerator, GetEnumerator),
     KAAPI_TODO(kEnumerable, CreateInstanceFromPyIterable, KaApi_CreateInstanceFromPy),
     KAAPI_CAST(kEnumerable, btp_IsAssignable),
     KAAPI_CAST(kEnumerable, btp_TypeOf),
@@ -180,6 +184,7 @@ const DotnetMethod stream_methods[] = {
 
 #undef KAAPI_TODO
 #undef KAAPI_CAST
+#undef KAAPI_COLLECTION
 
 }  // namespace
 

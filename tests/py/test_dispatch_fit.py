@@ -93,10 +93,10 @@ class FitAgreesWithTheParser(unittest.TestCase):
     def test_every_overload_of_every_class(self):
         found, fitted = disagreements(CLASSES)
         self.assertEqual(found, [])
-        # Every overload fits some call, but those of a stream and the text extractor's, which
-        # refuse every call until the stream converter and the typed SlideText array exist.
+        # Every overload fits some call, but those of a stream, which refuse every call until the
+        # stream converter exists.
         expected = [(name, index) for name in CLASSES for index, keywords in enumerate(fx.keywords(name))
-                    if "input_stream" not in keywords and name != "PresentationTextExtractor"]
+                    if "input_stream" not in keywords]
         self.assertEqual(fitted, sorted(expected))
 
     def test_classes_that_are_not_ready(self):
