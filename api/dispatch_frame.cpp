@@ -4,12 +4,6 @@
 
 namespace kalvero {
 
-int convert_to_stream_pending(PyObject *object, void *) noexcept
-{
-    PyErr_Format(PyExc_TypeError, "can't build Stream from '%s'", Py_TYPE(object)->tp_name);
-    return 0;
-}
-
 PyTypeObject *slide_text_array_type() noexcept
 {
     return nullptr;

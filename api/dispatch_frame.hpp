@@ -21,17 +21,17 @@
 #include "api/string_array.hpp"
 #include "host/delegate_binding.hpp"
 #include "host/interop_contract.h"
+#include "interop/python_streams.hpp"
 #include "interop/string_view.hpp"
 #include "interop/wrappers.hpp"
 
 namespace kalvero {
 
-using ArgumentConverter = int (*)(PyObject *object, void *record) noexcept;
+// Not noexcept: the stream converter may call .NET.
+using ArgumentConverter = int (*)(PyObject *object, void *record);
 
-// Until the stream converter and the typed SlideText array are built: the first refuses every
-// object as the stream converter refuses a wrong one; the second gives null, and an overload that
-// returns such an array refuses its arguments once they parsed. Only these change when they land.
-int convert_to_stream_pending(PyObject *object, void *stream) noexcept;
+// Until the typed SlideText array is built: null, and an overload that returns such an array
+// refuses its arguments once they parsed. Only this changes when it lands.
 PyTypeObject *slide_text_array_type() noexcept;
 
 // Argument kinds. Each gives the record its converter fills, the record's state before every try,
@@ -48,7 +48,7 @@ struct FileNameArgument {
 struct StreamArgument {
     using Record = StreamArg;
     static constexpr Record empty{STREAM_ARG_HANDLE, 0};
-    static constexpr ArgumentConverter convert = convert_to_stream_pending;
+    static constexpr ArgumentConverter convert = convert_to_stream;
     static const Record *pass(const Record &record) noexcept { return &record; }
 };
 
