@@ -131,6 +131,47 @@ KALVERO_STATIC_ASSERT(offsetof(Variant, value) == sizeof(void *), "Variant layou
 KALVERO_STATIC_ASSERT(offsetof(StreamArg, value) == sizeof(void *), "StreamArg layout");
 KALVERO_STATIC_ASSERT(offsetof(StringArrayArg, value) == sizeof(void *), "StringArrayArg layout");
 
+/* ---- Contiguous buffers lent to .NET -------------------------------------------------------- */
+
+/* The answer to a contiguous-buffer request. held is 1 from the moment the object's buffer was
+ * obtained, failure or not: the caller then releases its Py_buffer record. The record itself is
+ * CPython's and its size is the platform's (the .NET side asks for it). */
+typedef struct BufferSpan {
+    int32_t held;
+    int32_t length;      /* bytes */
+    const void *data;
+} BufferSpan;
+
+KALVERO_STATIC_ASSERT(offsetof(BufferSpan, length) == 4, "BufferSpan layout");
+KALVERO_STATIC_ASSERT(offsetof(BufferSpan, data) == 8, "BufferSpan layout");
+KALVERO_STATIC_ASSERT(sizeof(BufferSpan) == 8 + sizeof(void *), "BufferSpan layout");
+
+/* ---- Dates, time spans and decimals ------------------------------------------------------- */
+
+/* A DateTime or DateTimeOffset. ticks: bits 0 to 61 count 100 ns since 0001-01-01 00:00:00,
+ * bits 62 and 63 hold the DateTime's kind (0 unspecified, 1 UTC, 2 and 3 local). offset_ticks:
+ * the UTC offset in ticks, for a DateTimeOffset and for a local DateTime handed to Python. */
+typedef struct NetDateTime {
+    uint64_t ticks;
+    int64_t offset_ticks;
+} NetDateTime;
+
+/* A Decimal in the word order of decimal.GetBits: a 96-bit magnitude, then flags with the scale
+ * (0 to 28) in bits 16 to 23 and the sign in bit 31, every other bit 0. */
+typedef struct NetDecimal {
+    uint32_t lo;
+    uint32_t mid;
+    uint32_t hi;
+    uint32_t flags;
+} NetDecimal;
+
+KALVERO_STATIC_ASSERT(offsetof(NetDateTime, offset_ticks) == 8, "NetDateTime layout");
+KALVERO_STATIC_ASSERT(sizeof(NetDateTime) == 16, "NetDateTime layout");
+KALVERO_STATIC_ASSERT(offsetof(NetDecimal, mid) == 4, "NetDecimal layout");
+KALVERO_STATIC_ASSERT(offsetof(NetDecimal, hi) == 8, "NetDecimal layout");
+KALVERO_STATIC_ASSERT(offsetof(NetDecimal, flags) == 12, "NetDecimal layout");
+KALVERO_STATIC_ASSERT(sizeof(NetDecimal) == 16, "NetDecimal layout");
+
 /* ---- Texts and Python objects as the .NET side sees them ------------------------------------ */
 
 /* A UTF-16 code unit. */
@@ -162,9 +203,147 @@ typedef struct PyObjApiCallbacks {
     void (KALVERO_CLR_CALL *decref_object)(py_object object);
 } PyObjApiCallbacks;
 
-/* The larger service tables; their layouts belong to the code that fills them. */
-typedef struct PyStaticCallbacks PyStaticCallbacks;
+/* The generic callback table; its layout belongs to the code that fills it. */
 typedef struct PyGenericCallbacks PyGenericCallbacks;
+
+/* ---- Service tables (PyStaticCallbacks) ------------------------------------------------------
+ *
+ * What .NET calls, while a .NET call made by the module is in progress, to read the values behind
+ * the Variants it received, build Python values, borrow buffers and walk Python lists, sequences
+ * and iterators. A header of nine group pointers; the order of the header and of every group is
+ * the contract. Status answers are PY_STATUS_*; an argument named "consumed" is released by the
+ * entry on every path; a py_object answered is a new reference owned by the .NET side. None of
+ * them takes the interpreter lock. */
+
+/* Group 0: the value behind a Variant, in its .NET form. Converters answer 1, or 0 with a Python
+ * error pending. */
+typedef struct PyToNetValues {
+    int32_t (KALVERO_CLR_CALL *read_string_view)(py_object text, StringView *view);
+    uint8_t (KALVERO_CLR_CALL *read_truth)(py_object object);
+    /* 1 fits int32, 2 fits int64, 3 fits uint64 (*value the bit pattern), 0 failure. */
+    int32_t (KALVERO_CLR_CALL *read_integer)(py_object object, int64_t *value);
+    int32_t (KALVERO_CLR_CALL *read_double)(py_object object, double *value);
+    int32_t (KALVERO_CLR_CALL *read_decimal)(py_object object, NetDecimal *value);
+    int32_t (KALVERO_CLR_CALL *read_decimal_tuple)(py_object object, NetDecimal *value);
+    /* 1 a DateTime, 2 a DateTimeOffset (offset_ticks set), 0 failure. */
+    int32_t (KALVERO_CLR_CALL *read_datetime)(py_object object, NetDateTime *value);
+    int32_t (KALVERO_CLR_CALL *read_date)(py_object object, uint64_t *ticks);
+    /* 1 without offset, 2 with offset, 0 failure. */
+    int32_t (KALVERO_CLR_CALL *read_time)(py_object object, NetDateTime *value);
+    int32_t (KALVERO_CLR_CALL *read_timespan)(py_object object, int64_t *ticks);
+    /* 16 bytes in Guid order; on failure the bytes stay as they were and the error is pending. */
+    void (KALVERO_CLR_CALL *read_uuid)(py_object object, uint8_t *guid);
+} PyToNetValues;
+
+/* Group 1: Python values from .NET values; null with a Python error pending on failure. */
+typedef struct PyFromNetValues {
+    py_object (KALVERO_CLR_CALL *make_wrapper_by_type_id)(clr_handle object, clr_type_id type_id); /* consumed */
+    py_object (KALVERO_CLR_CALL *make_bool)(int32_t value);         /* the low 8 bits count */
+    py_object (KALVERO_CLR_CALL *make_int32)(int32_t value);
+    py_object (KALVERO_CLR_CALL *make_uint32)(uint32_t value);
+    py_object (KALVERO_CLR_CALL *make_int64)(int64_t value);
+    py_object (KALVERO_CLR_CALL *make_uint64)(uint64_t value);
+    py_object (KALVERO_CLR_CALL *make_double)(double value);
+    /* The digit expansion divides the record in place: its magnitude comes back 0. */
+    py_object (KALVERO_CLR_CALL *make_decimal_entry)(NetDecimal *value);
+    py_object (KALVERO_CLR_CALL *make_datetime)(const NetDateTime *value);
+    py_object (KALVERO_CLR_CALL *make_datetime_with_offset)(const NetDateTime *value);
+    py_object (KALVERO_CLR_CALL *make_timedelta)(int64_t ticks);
+    /* name_length in code units, -1 for no name. */
+    py_object (KALVERO_CLR_CALL *make_timezone)(const clr_char16 *name, int32_t name_length, int64_t offset_ticks);
+    py_object (KALVERO_CLR_CALL *make_uuid)(const uint8_t *guid);
+    py_object (KALVERO_CLR_CALL *make_char)(int32_t code_unit);     /* the low 16 bits count */
+} PyFromNetValues;
+
+/* Group 2: an object's memory lent to .NET. The record is CPython's Py_buffer, opaque here: the
+ * .NET side asks its size, zeroes one and releases it whenever span->held is 1. */
+typedef struct PyBufferServices {
+    int32_t (KALVERO_CLR_CALL *buffer_struct_size)(void);
+    void (KALVERO_CLR_CALL *init_buffer)(void *buffer);
+    int32_t (KALVERO_CLR_CALL *get_buffer)(py_object object, void *buffer, BufferSpan *span);
+    void (KALVERO_CLR_CALL *release_buffer)(void *buffer);
+} PyBufferServices;
+
+/* Group 3. 1 wrapped (*wrapper set); 0 no type registered (handle released, no error); -1
+ * failure (handle released, *wrapper null, error pending). The handle is consumed. */
+typedef struct PyWrapWithStatus {
+    int32_t (KALVERO_CLR_CALL *try_make_wrapper_by_type_id)(clr_handle object, clr_type_id type_id, py_object *wrapper);
+} PyWrapWithStatus;
+
+/* Group 4. 0 an item (*item a new reference owned by .NET, *variant describes it); 1 exhausted;
+ * 2 failure. */
+enum { PY_ITER_ITEM = 0, PY_ITER_END = 1, PY_ITER_FAILED = 2 };
+
+typedef struct PyIteratorServices {
+    int32_t (KALVERO_CLR_CALL *iterator_next)(py_object iterator, py_object *item, Variant *variant);
+} PyIteratorServices;
+
+/* Group 5. Lengths answer -1 on failure. A new list's item array must have every slot filled
+ * (store_item) before the list reaches Python code. */
+typedef struct PyListServices {
+    int32_t (KALVERO_CLR_CALL *list_length32)(py_object list);
+    int64_t (KALVERO_CLR_CALL *list_length64)(py_object list);
+    int32_t (KALVERO_CLR_CALL *list_pop_discard)(py_object list, int32_t index);       /* status */
+    int32_t (KALVERO_CLR_CALL *list_clear)(py_object list);                            /* status */
+    int32_t (KALVERO_CLR_CALL *sequence_length32)(py_object sequence);
+    int64_t (KALVERO_CLR_CALL *sequence_length64)(py_object sequence);
+    py_object (KALVERO_CLR_CALL *get_iterator)(py_object object);
+    int32_t (KALVERO_CLR_CALL *object_length)(py_object object);
+    /* The new list's item array, *list the list; null and *list null on failure. */
+    py_object *(KALVERO_CLR_CALL *new_list32)(int32_t count, py_object *list);
+    py_object *(KALVERO_CLR_CALL *new_list64)(int64_t count, py_object *list);
+    /* 1 with *holder a bytes object (owned by .NET) keeping *count code units at *units alive; 0. */
+    int32_t (KALVERO_CLR_CALL *read_char)(py_object text, py_object *holder, int32_t *count, const clr_char16 **units);
+} PyListServices;
+
+/* Group 6. Items marked consumed are released (or stored) on every path. */
+typedef struct PyListItemServices {
+    int32_t (KALVERO_CLR_CALL *list_get_item)(py_object list, int32_t index, Variant *item); /* borrowed */
+    int32_t (KALVERO_CLR_CALL *list_set_item)(py_object list, int32_t index, py_object item);
+    int32_t (KALVERO_CLR_CALL *list_append)(py_object list, py_object item);   /* the new length, or -1 */
+    int32_t (KALVERO_CLR_CALL *list_insert)(py_object list, int32_t index, py_object item);
+    int32_t (KALVERO_CLR_CALL *list_remove)(py_object list, py_object item);
+    int32_t (KALVERO_CLR_CALL *list_contains)(py_object list, py_object item); /* 1, 0, -1 failure */
+    int32_t (KALVERO_CLR_CALL *list_index)(py_object list, py_object item);    /* index, -1 absent, -2 failure */
+    py_object *(KALVERO_CLR_CALL *store_item)(py_object *items, int32_t index, py_object item);
+    py_object (KALVERO_CLR_CALL *make_ilist_wrapper)(clr_handle object);       /* consumed */
+    py_object (KALVERO_CLR_CALL *make_arraylist_wrapper)(clr_handle object);   /* consumed */
+    py_object (KALVERO_CLR_CALL *make_array_wrapper)(clr_handle object);       /* consumed */
+} PyListItemServices;
+
+/* Group 7. sequence_get_item hands .NET the new reference to the item in variant->value (every
+ * kind but the two handle kinds, whose items stay borrowed from the sequence). */
+typedef struct PySequenceServices {
+    int32_t (KALVERO_CLR_CALL *sequence_get_item)(py_object sequence, int32_t index, Variant *item);
+    int32_t (KALVERO_CLR_CALL *sequence_contains)(py_object sequence, py_object item); /* 1, 0, -1 */
+    int32_t (KALVERO_CLR_CALL *sequence_index)(py_object sequence, py_object item);    /* index, -1, -2 */
+} PySequenceServices;
+
+/* Group 8: Python file objects as .NET streams; defined with the stream services. */
+typedef struct PyStreamServices PyStreamServices;
+
+typedef struct PyStaticCallbacks {
+    const PyToNetValues *to_net_values;
+    const PyFromNetValues *from_net_values;
+    const PyBufferServices *buffers;
+    const PyWrapWithStatus *wrap_with_status;
+    const PyIteratorServices *iterators;
+    const PyListServices *lists;
+    const PyListItemServices *list_items;
+    const PySequenceServices *sequences;
+    const PyStreamServices *python_streams;
+} PyStaticCallbacks;
+
+/* The groups carry no count: the .NET side knows each size. */
+KALVERO_STATIC_ASSERT(sizeof(PyToNetValues) == 11 * sizeof(void (*)(void)), "to_net_values: 11 entries");
+KALVERO_STATIC_ASSERT(sizeof(PyFromNetValues) == 14 * sizeof(void (*)(void)), "from_net_values: 14 entries");
+KALVERO_STATIC_ASSERT(sizeof(PyBufferServices) == 4 * sizeof(void (*)(void)), "buffers: 4 entries");
+KALVERO_STATIC_ASSERT(sizeof(PyWrapWithStatus) == 1 * sizeof(void (*)(void)), "wrap_with_status: 1 entry");
+KALVERO_STATIC_ASSERT(sizeof(PyIteratorServices) == 1 * sizeof(void (*)(void)), "iterators: 1 entry");
+KALVERO_STATIC_ASSERT(sizeof(PyListServices) == 11 * sizeof(void (*)(void)), "lists: 11 entries");
+KALVERO_STATIC_ASSERT(sizeof(PyListItemServices) == 11 * sizeof(void (*)(void)), "list_items: 11 entries");
+KALVERO_STATIC_ASSERT(sizeof(PySequenceServices) == 3 * sizeof(void (*)(void)), "sequences: 3 entries");
+KALVERO_STATIC_ASSERT(sizeof(PyStaticCallbacks) == 9 * sizeof(void *), "nine group pointers");
 
 /* ---- Static methods of Kalvero.Tamrix.Interop.ExchangeHost ---------------------------------- */
 
@@ -195,21 +374,6 @@ typedef NativeU16String *(KALVERO_CLR_CALL *ObjectHost_GetTypeName)(clr_handle o
 /* Non-zero when *type was filled with the object's System.Type. */
 typedef int32_t (KALVERO_CLR_CALL *ObjectHost_GetType)(clr_handle object, clr_handle *type);
 typedef void (KALVERO_CLR_CALL *ObjectHost_Dispose)(clr_handle object);
-
-/* ---- Contiguous buffers lent to .NET -------------------------------------------------------- */
-
-/* The answer to a contiguous-buffer request. held is 1 from the moment the object's buffer was
- * obtained, failure or not: the caller then releases its Py_buffer record. The record itself is
- * CPython's and its size is the platform's (the .NET side asks for it). */
-typedef struct BufferSpan {
-    int32_t held;
-    int32_t length;      /* bytes */
-    const void *data;
-} BufferSpan;
-
-KALVERO_STATIC_ASSERT(offsetof(BufferSpan, length) == 4, "BufferSpan layout");
-KALVERO_STATIC_ASSERT(offsetof(BufferSpan, data) == 8, "BufferSpan layout");
-KALVERO_STATIC_ASSERT(sizeof(BufferSpan) == 8 + sizeof(void *), "BufferSpan layout");
 
 /* ---- Static methods of the interop classes Kalvero.Tamrix.Interop.KaApi* --------------------
  *
