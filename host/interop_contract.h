@@ -496,8 +496,6 @@ typedef void (KALVERO_CLR_CALL *TmxCs_SetColor)(clr_handle self, const uint64_t 
  * the file for the one service call. Every failure answer leaves a Python error pending; every
  * other answer leaves none. The order of the entries is the contract. */
 
-typedef struct PyStreamServices PyStreamServices;
-
 /* pystream_read_byte: the byte (0 to 255), or one of these. */
 enum { PYSTREAM_END_OF_STREAM = -1, PYSTREAM_READ_BYTE_FAILED = -2 };
 /* pystream_length: the length, or one of these (only FAILED leaves an error pending). */
@@ -524,6 +522,8 @@ struct PyStreamServices {
     int64_t (KALVERO_CLR_CALL *pystream_position)(py_object file);                     /* or -1 */
     int64_t (KALVERO_CLR_CALL *pystream_length)(py_object file);
 };
+
+KALVERO_STATIC_ASSERT(sizeof(PyStreamServices) == 13 * sizeof(void (*)(void)), "python_streams: 13 entries");
 
 /* ---- Exports of the wrapper library kalvero.embed.coreclrwrap (plain C convention) ---------- */
 

@@ -325,8 +325,8 @@ constexpr int32_t kChunk = 65536;
 // Group 8 of the table the module registered; null after raising when there is none.
 const PyStreamServices *python_streams_or_raise()
 {
-    const auto *groups = reinterpret_cast<const void *const *>(registered().static_callbacks);
-    const auto *services = groups != nullptr ? static_cast<const PyStreamServices *>(groups[8]) : nullptr;
+    const PyStaticCallbacks *table = registered().static_callbacks;
+    const PyStreamServices *services = table != nullptr ? table->python_streams : nullptr;
     if (services == nullptr)
         raise_dotnet_exception("System.InvalidOperationException", "The Python stream services are not registered.");
     return services;
