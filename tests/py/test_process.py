@@ -3,7 +3,6 @@ which overload each set of arguments picks, what the caller learns when no overl
 a failure of the chosen one ends the call."""
 
 import gc
-import io
 import json
 import os
 import re
@@ -233,13 +232,9 @@ class Process(unittest.TestCase):
                 (_, _, fields), = self.conversions(log)
                 self.assertEqual(fields["input_file_names"], sent)
 
-    def test_stream_and_typed_array_overloads_refuse_until_their_converters_exist(self):
-        # Till the stream converter and the typed SlideText array are built, those overloads
-        # refuse their arguments as a failed parse would; the dispatch around them stays as it is.
-        files = io.BytesIO(), io.BytesIO()
-        with self.assertRaises(TypeError) as raised:
-            kalvero.PresentationConverter.process(*files, kalvero.ConvertFormat.PPTX)
-        self.assert_refusals(raised.exception, [PARSER, STRING.format("_io.BytesIO"), STREAM.format("_io.BytesIO")])
+    def test_typed_array_overloads_refuse_until_their_result_type_exists(self):
+        # Till the typed SlideText array is built, those overloads refuse their arguments as a
+        # failed parse would; the dispatch around them stays as it is.
         log = LogWatch()
         with self.assertRaises(TypeError) as raised:
             kalvero.PresentationTextExtractor.process(self.input, kalvero.TextExtractionMode.ARRANGED)
