@@ -20,6 +20,7 @@ from harness.rows import run_row  # noqa: E402
 from harness.rows_dispatch import dispatch_rows  # noqa: E402
 from harness.rows_objects import object_rows  # noqa: E402
 from harness.rows_properties import property_rows  # noqa: E402
+from harness.rows_streams import stream_rows  # noqa: E402
 from harness.table import LEGEND, print_table  # noqa: E402
 from harness.timing import Settings, measure_loop_overhead  # noqa: E402
 
@@ -45,7 +46,8 @@ def main():
         print(file=out)
         for title, rows in (("Wrapper objects", object_rows(ctx)),
                             ("Option properties", property_rows(ctx)),
-                            ("process dispatch (work skipped by KALVERO_STANDIN_THROW unless said)", dispatch_rows(ctx))):
+                            ("process dispatch (work skipped by KALVERO_STANDIN_THROW unless said)", dispatch_rows(ctx)),
+                            ("Streams (the floor column: what each row names)", stream_rows(ctx))):
             print_table(title, [run_row(row, settings) for row in rows], out)
             out.flush()
         print_imports(settings, out)

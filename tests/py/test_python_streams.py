@@ -394,14 +394,17 @@ class HostileFiles(unittest.TestCase):
 
     def test_close_keeps_the_pending_error(self):
         seen = []
-        hook, sys.unraisablehook = sys.unraisablehook, seen.append
+        # Before 3.8 the unraisable error is only printed.
+        hook = getattr(sys, "unraisablehook", None)
+        sys.unraisablehook = seen.append
         pending = ValueError("pending")
         try:
             answers = [services.service("close", CloseRaises(), pending), services.service("close", io.BytesIO())]
         finally:
             sys.unraisablehook = hook
         self.assertEqual(answers, [(0, pending), (0, None)])
-        self.assertEqual([type(s.exc_value) for s in seen], [KeyError])
+        if hook is not None:
+            self.assertEqual([type(s.exc_value) for s in seen], [KeyError])
 
     def test_a_view_kept_by_the_file_is_withdrawn(self):
         kept = []
