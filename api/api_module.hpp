@@ -18,9 +18,17 @@ struct ApiClass {
     PyTypeObject *type;
 };
 
+// A type of `_kalvero._tamrix._generic` and its interface set (the interop types it stands for).
+struct ApiTypedType {
+    const char *name;
+    PyTypeObject *type;
+    std::span<PyTypeObject *const> interfaces;
+};
+
 // In api/generated/api_lists.cpp.
 std::span<const ApiEnumeration> api_enumerations() noexcept;
 std::span<const ApiClass> api_classes() noexcept;
+std::span<const ApiTypedType> api_typed_types() noexcept;
 
 // A new reference to `_kalvero._tamrix._generic`, or null with ImportError pending.
 PyObject *create_generic_module() noexcept;

@@ -49,7 +49,7 @@ PROCESS_KINDS = {
     "enumeration": "EnumerationArgument<{}_convert>", "options": "OptionsArgument<{}_convert>",
 }
 # How an overload's delegate result comes back, by the table's result.
-PROCESS_RESULTS = {None: "NoResult", "_ArrayWrapper_EDFAB488": "SlideTextArrayResult"}
+PROCESS_RESULTS = {None: "NoResult", "_ArrayWrapper_EDFAB488": "TypedArrayResult<ArrayWrapper_EDFAB488Type>"}
 
 # The cast methods that end every generated class's table, with their .NET forms.
 CLASS_CASTS = [
@@ -57,6 +57,30 @@ CLASS_CASTS = [
     ("btp_ReInterpretObj", "TmxCs_btp_ReInterpretObj"), ("btp_CastAs", "TmxCs_btp_CastAs"),
     ("btp_IsAssignable", "TmxCs_btp_IsAssignable"),
 ]
+
+# The .NET forms of the typed classes' methods: an element crosses as a bare handle ("E"); the
+# enumerator's casts take HandleArgs, as the interop classes' do.
+TYPED_METHODS = {
+    "SqLength": "int32_t (KALVERO_CLR_CALL *SqLength)(clr_handle object)",
+    "SqContains": "int32_t (KALVERO_CLR_CALL *SqContains)(clr_handle object, clr_handle element)",
+    "SqGetItem": "int32_t (KALVERO_CLR_CALL *SqGetItem)(clr_handle object, int32_t index, clr_handle *element)",
+    "SqGetItemNoCheck": "clr_handle (KALVERO_CLR_CALL *SqGetItemNoCheck)(clr_handle object, int32_t index)",
+    "SqSetItem": "int32_t (KALVERO_CLR_CALL *SqSetItem)(clr_handle object, int32_t index, clr_handle element)",
+    "SqSetItemNoChek": "void (KALVERO_CLR_CALL *SqSetItemNoChek)(clr_handle object, int32_t index, clr_handle element)",
+    "MpSetItems": "KaApi_MpSetItems MpSetItems",
+    "Reverse": "KaApi_Reverse Reverse",
+    "Sort": "KaApi_Sort Sort",
+    "IndexBy": "int32_t (KALVERO_CLR_CALL *IndexBy)(clr_handle object, int32_t has_start, int32_t start, "
+               "int32_t has_stop, int32_t stop, clr_handle element)",
+    "CountOf": "int32_t (KALVERO_CLR_CALL *CountOf)(clr_handle object, clr_handle element)",
+    "GetEnumerator": "KaApi_GetEnumerator GetEnumerator",
+    "MoveNext": "int32_t (KALVERO_CLR_CALL *MoveNext)(clr_handle object, clr_handle *element)",
+}
+TYPED_ARRAY_CASTS = {"btp_TypeOf": "TmxCs_btp_TypeOf", "btp_CastTo": "TmxCs_btp_CastTo",
+                     "btp_ReInterpretObj": "TmxCs_btp_ReInterpretObj", "btp_CastAs": "TmxCs_btp_CastAs",
+                     "btp_IsAssignable": "TmxCs_btp_IsAssignable"}
+TYPED_ENUMERATOR_CASTS = {"btp_TypeOf": "KaApi_btp_TypeOf", "btp_CastTo": "KaApi_btp_Cast",
+                          "btp_CastAs": "KaApi_btp_Cast", "btp_IsAssignable": "KaApi_btp_IsAssignable"}
 
 # The class frame's property kinds (api/class_frame.hpp), by property kind; the last two are made
 # for the declared type.
@@ -253,6 +277,202 @@ bool {0}_not_ready() noexcept
     parts.append("\n}  // namespace kalvero\n")
     return "".join(parts)
 
+
+def typed_table(typed_class, casts):
+    """The struct, bindings, table and getter of one typed .NET class."""
+    name = typed_class["name"]
+    fields = []
+    for method in typed_class["methods"]:
+        field = TYPED_METHODS.get(method) or "{} {}".format(casts[method], method)
+        fields.append(wrap_declaration("    {} = nullptr;".format(field)))
+    bindings = "\n".join('    {{"{0}", store_delegate<&{1}Table::{0}>}},'.format(method, name)
+                         for method in typed_class["methods"])
+    return """
+struct {name}Table : GeneratedTableHead {{
+{fields}
+}};
+
+namespace {{
+
+constexpr DelegateBinding<{name}Table> {name}_bindings[] = {{
+{bindings}
+}};
+
+constinit {name}Table {name}_table{{}};
+
+}}  // namespace
+
+const {name}Table &{name}_delegates() noexcept
+{{
+    static const bool bound = bind_generated_table({name}_table, "{net_class}", {name}_bindings);
+    (void)bound;
+    return {name}_table;
+}}
+""".format(name=name, fields="\n".join(fields), bindings=bindings, net_class=typed_class["net_class"])
+
+
+def typed_source(typed, table):
+    """A typed type of `_kalvero._tamrix._generic`: the typed classes it calls, its readiness and its
+    type object, made from the frame of api/typed_frame.hpp."""
+    classes = {c["name"]: c for c in table.TYPED_CLASSES}
+    name = typed["name"].lstrip("_")
+    own = typed["tables"][0]
+    element = typed["element"]
+    array = typed["base"] == "_ArrayWrapper"
+    casts = TYPED_ARRAY_CASTS if array else TYPED_ENUMERATOR_CASTS
+    tables = "".join(typed_table(classes[t], casts) for t in typed["tables"])
+    if array:
+        enumerable = typed["tables"][1]
+        readiness = ("typed_array_readiness({}_delegates(), []() noexcept -> const GeneratedTableHead & {{\n"
+                     "            return {}_delegates();\n        }})").format(own, enumerable)
+        enumerator = next(t["name"].lstrip("_") for t in table.TYPED_TYPES if t["base"] is None)
+        members = typed_members(name, own, element, typed["python_type"], enumerable, enumerator)
+    else:
+        readiness = "typed_enumerator_readiness({}_delegates())".format(own)
+        members = typed_members(name, own, element, typed["python_type"])
+    return """{mark}
+// The typed {kind} {python_name} of {element}: the typed .NET classes it calls, its readiness and
+// its type.
+#include "api/generated/{declarations}"
+#include "api/typed_frame.hpp"
+#include "interop/collection_slots.hpp"
+#include "interop/interop_types.hpp"
+
+namespace kalvero {{
+{tables}
+const GeneratedReadiness &{name}_readiness() noexcept
+{{
+    static const GeneratedReadiness readiness =
+        {readiness};
+    return readiness;
+}}
+{members}
+}}  // namespace kalvero
+""".format(mark=MARK, kind="array" if array else "enumerator", python_name=typed["name"], element=element,
+           declarations=DECLARATIONS, tables=tables, name=name, readiness=readiness, members=members)
+
+
+TYPED_STATICS = """
+using Frame = ClassFrame<{own}Table, {own}_table, {name}_readiness, {name}Type>;
+
+PyObject *{name}_tp_new(PyTypeObject *type, PyObject *args, PyObject *kwargs) noexcept
+{{
+    return Frame::tp_new(type, args, kwargs);
+}}
+
+PyObject *{name}_type_of(PyObject *, PyObject *) noexcept
+{{
+    return Frame::type_of();
+}}
+
+PyObject *{name}_cast_to(PyObject *, PyObject *object) noexcept
+{{
+    return Frame::not_ready() ? nullptr : {cast_to};
+}}
+
+PyObject *{name}_cast_as(PyObject *, PyObject *object) noexcept
+{{
+    return Frame::not_ready() ? nullptr : {cast_as};
+}}
+
+PyObject *{name}_is_assignable(PyObject *, PyObject *object) noexcept
+{{
+    return Frame::not_ready() ? nullptr : {is_assignable};
+}}
+
+PyObject *{name}_reinterpret_obj(PyObject *, PyObject *object) noexcept
+{{
+    return {reinterpret};
+}}
+"""
+
+TYPED_CAST_ROWS = """    {{"_type_of", {name}_type_of, METH_NOARGS | METH_STATIC, nullptr}},
+    {{"_cast_to", {name}_cast_to, METH_O | METH_STATIC, nullptr}},
+    {{"_cast_from", wrapper_cast_from, METH_O, nullptr}},
+    {{"_reinterpret_obj", {name}_reinterpret_obj, METH_O | METH_STATIC, nullptr}},
+    {{"_cast_as", {name}_cast_as, METH_O | METH_STATIC, nullptr}},
+    {{"_is_assignable", {name}_is_assignable, METH_O | METH_STATIC, nullptr}},
+    {{"get_type", wrapper_get_type, METH_NOARGS, nullptr}},
+"""
+
+TYPED_ARRAY_TYPE = """
+using Sequence = IndexedSequence<ElementFamily<{own}_table, {element}_convert, {element}_wrap>>;
+
+PyMethodDef methods[] = {{
+{cast_rows}    KALVERO_SEQUENCE_METHOD(Sequence, index, METH_VARARGS),
+    KALVERO_SEQUENCE_METHOD(Sequence, count, METH_O),
+    KALVERO_SEQUENCE_METHOD(Sequence, sort, METH_VARARGS | METH_KEYWORDS),
+    KALVERO_SEQUENCE_METHOD(Sequence, reverse, METH_NOARGS),
+    KALVERO_SEQUENCE_METHOD(Sequence, copy, METH_NOARGS),
+    KALVERO_SEQUENCE_METHOD(Sequence, contains, METH_O),
+    {{nullptr}},
+}};
+
+}}  // namespace
+
+PyTypeObject {name}Type = {{
+    .ob_base = PyVarObject_HEAD_INIT(nullptr, 0)
+    .tp_name = "{python_type}",
+    .tp_basicsize = sizeof(WrapperObject),
+    .tp_dealloc = wrapper_dealloc,
+    .tp_as_sequence = &array_sequence_slots<Sequence>,
+    .tp_as_mapping = &indexed_mapping_slots<Sequence>,
+    .tp_hash = wrapper_hash,
+    .tp_flags = Py_TPFLAGS_DEFAULT,
+    .tp_richcompare = wrapper_richcompare,
+    .tp_iter = typed_array_iter<{enumerable}_table, {enumerator}Type>,
+    .tp_methods = methods,
+    .tp_getset = collection_getset<Sequence>,
+    .tp_base = &ArrayWrapperType,
+    .tp_init = wrapper_init_unavailable,
+    .tp_new = {name}_tp_new,
+}};
+"""
+
+TYPED_ENUMERATOR_TYPE = """
+PyMethodDef methods[] = {{
+{cast_rows}    KALVERO_ENTER_METHOD,
+    KALVERO_DISPOSE_EXIT_METHOD,
+    {{nullptr}},
+}};
+
+}}  // namespace
+
+PyTypeObject {name}Type = {{
+    .ob_base = PyVarObject_HEAD_INIT(nullptr, 0)
+    .tp_name = "{python_type}",
+    .tp_basicsize = sizeof(WrapperObject),
+    .tp_dealloc = wrapper_dealloc,
+    .tp_hash = wrapper_hash,
+    .tp_flags = Py_TPFLAGS_DEFAULT,
+    .tp_richcompare = wrapper_richcompare,
+    .tp_iter = wrapper_return_self,
+    .tp_iternext = typed_enumerator_next<{own}_table, {element}_wrap>,
+    .tp_methods = methods,
+    .tp_init = wrapper_init_unavailable,
+    .tp_new = {name}_tp_new,
+}};
+"""
+
+
+def typed_members(name, own, element, python_type, enumerable=None, enumerator=None):
+    """The statics, method table and type object of a typed array (with `enumerable`) or of a
+    typed enumerator."""
+    values = dict(name=name, own=own, element=element, python_type=python_type, enumerable=enumerable,
+                  enumerator=enumerator, cast_rows=TYPED_CAST_ROWS.format(name=name))
+    if enumerable is not None:
+        casts = dict(cast_to="class_cast_to({}_table.btp_CastTo, &{}Type, object)".format(own, name),
+                     cast_as="class_cast_as({}_table.btp_CastAs, &{}Type, object)".format(own, name),
+                     is_assignable="class_is_assignable({}_table.btp_IsAssignable, object)".format(own),
+                     reinterpret="Frame::reinterpret_obj(object)")
+        body = TYPED_ARRAY_TYPE
+    else:
+        casts = dict(cast_to='cast_with({}_table.btp_CastTo, "btp_CastTo", &{}Type, object)'.format(own, name),
+                     cast_as="typed_enumerator_cast_as({}_table.btp_CastAs, &{}Type, object)".format(own, name),
+                     is_assignable="is_assignable_with({}_table.btp_IsAssignable, object)".format(own),
+                     reinterpret="reinterpret_unavailable(&{}Type, object)".format(name))
+        body = TYPED_ENUMERATOR_TYPE
+    return "\nnamespace {\n" + TYPED_STATICS.format(name=name, own=own, **casts) + body.format(**values)
 
 def function(declaration, body):
     """A function definition whose body is one statement, broken after its first parenthesis when
@@ -459,7 +679,7 @@ def declarations_header(table, bases):
              "#include <Python.h>", "", "#include <cstdint>", "#include <string>", "",
              '#include "api/class_frame.hpp"', '#include "api/dispatch_frame.hpp"',
              '#include "api/enumeration_frame.hpp"',
-             '#include "api/generated_table.hpp"', "",
+             '#include "api/generated_table.hpp"', '#include "api/typed_result.hpp"', "",
              "namespace kalvero {", "",
              "// Enumerations: the creator, the \"O&\" converter of a member to its int32, the member builder,",
              "// the delegate table and the raising readiness check.", ""]
@@ -490,6 +710,14 @@ def declarations_header(table, bases):
         if cls["family"] == "converter":
             lines.append("PyObject *{}_process(PyObject *self, PyObject *args, PyObject *kwargs) noexcept;".format(name))
         lines.append("")
+    lines += ["// Typed collections: the typed tables each calls, its readiness record and its type object.", ""]
+    classes = {c["name"]: c for c in table.TYPED_CLASSES}
+    for typed in table.TYPED_TYPES:
+        name = typed["name"].lstrip("_")
+        for own in typed["tables"]:
+            lines += ["struct {}Table;".format(own), "const {0}Table &{0}_delegates() noexcept;".format(own)]
+        lines += ["const GeneratedReadiness &{}_readiness() noexcept;".format(name),
+                  "extern PyTypeObject {}Type;".format(name), ""]
     lines += ["}  // namespace kalvero", ""]
     return "\n".join(lines)
 
@@ -497,10 +725,17 @@ def declarations_header(table, bases):
 def lists_source(table):
     entries = "\n".join('    {{"{0}", {0}_create}},'.format(e["name"]) for e in table.ENUMERATIONS)
     classes = "\n".join('    {{"{0}", &{0}Type}},'.format(c["name"]) for c in table.CLASSES)
+    interfaces = "\n".join("PyTypeObject *const {}_interfaces[] = {{{}}};".format(
+        t["name"].lstrip("_"), ", ".join("&{}Type".format(i.lstrip("_")) for i in t["interfaces"]))
+        for t in table.TYPED_TYPES)
+    typed = "\n".join('    {{"{0}", &{1}Type, {1}_interfaces}},'.format(t["name"], t["name"].lstrip("_"))
+                       for t in table.TYPED_TYPES)
     return """{mark}
-// The enumerations and classes of `_kalvero`, in the order module creation adds them.
+// The enumerations and classes of `_kalvero`, in the order module creation adds them, and the
+// typed types of `_kalvero._tamrix._generic` with their interface sets.
 #include "api/api_module.hpp"
 #include "api/generated/{declarations}"
+#include "interop/interop_types.hpp"
 
 namespace kalvero {{
 
@@ -512,6 +747,12 @@ constexpr ApiEnumeration enumerations[] = {{
 
 constexpr ApiClass classes[] = {{
 {classes}
+}};
+
+{interfaces}
+
+const ApiTypedType typed_types[] = {{
+{typed}
 }};
 
 }}  // namespace
@@ -526,8 +767,14 @@ std::span<const ApiClass> api_classes() noexcept
     return classes;
 }}
 
+std::span<const ApiTypedType> api_typed_types() noexcept
+{{
+    return typed_types;
+}}
+
 }}  // namespace kalvero
-""".format(mark=MARK, declarations=DECLARATIONS, entries=entries, classes=classes)
+""".format(mark=MARK, declarations=DECLARATIONS, entries=entries, classes=classes, interfaces=interfaces,
+           typed=typed)
 
 
 def generate(table):
@@ -539,6 +786,8 @@ def generate(table):
         files[enumeration["name"] + ".cpp"] = enumeration_source(enumeration)
     for cls in table.CLASSES:
         files[cls["name"] + ".cpp"] = class_source(cls, bases)
+    for typed in table.TYPED_TYPES:
+        files[typed["name"].lstrip("_") + ".cpp"] = typed_source(typed, table)
     return files
 
 

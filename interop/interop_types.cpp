@@ -21,16 +21,6 @@ namespace kalvero {
         .tp_new = Casts::tp_new,                             \
     };
 
-KALVERO_INTEROP_TYPE(IDisposableWrapperType, "_IDisposableWrapper", WrapperObject, IDisposableWrapperCasts)
-KALVERO_INTEROP_TYPE(IterWrapperType, "_IterWrapper", WrapperObject, IterWrapperCasts)
-KALVERO_INTEROP_TYPE(IterableWrapperType, "_IterableWrapper", WrapperObject, IterableWrapperCasts)
-KALVERO_INTEROP_TYPE(IColWrapperType, "_IColWrapper", WrapperObject, IColWrapperCasts)
-KALVERO_INTEROP_TYPE(IListWrapperType, "_IListWrapper", WrapperObject, IListWrapperCasts)
-KALVERO_INTEROP_TYPE(RoColBaseWrapperType, "_RoColBaseWrapper", WrapperObject, RoColBaseWrapperCasts)
-KALVERO_INTEROP_TYPE(ColBaseWrapperType, "_ColBaseWrapper", WrapperObject, ColBaseWrapperCasts)
-KALVERO_INTEROP_TYPE(ArrayWrapperType, "_ArrayWrapper", WrapperObject, ArrayWrapperCasts)
-KALVERO_INTEROP_TYPE(ArrListWrapperType, "_ArrListWrapper", WrapperObject, ArrListWrapperCasts)
-
 #undef KALVERO_INTEROP_TYPE
 
 }  // namespace kalvero

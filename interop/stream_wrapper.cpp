@@ -16,6 +16,7 @@
 #include "host/object_host.hpp"
 #include "interop/clr_call.hpp"
 #include "interop/converters.hpp"
+#include "interop/enumerators.hpp"
 #include "interop/interned_names.hpp"
 #include "interop/interop_casts.hpp"
 #include "interop/pyref.hpp"
@@ -418,12 +419,6 @@ PyObject *StreamWrapper_isatty(PyObject *self, PyObject *) noexcept
     Py_RETURN_FALSE;
 }
 
-PyObject *StreamWrapper_enter(PyObject *self, PyObject *) noexcept
-{
-    Py_INCREF(self);
-    return self;
-}
-
 // Disposes rather than closes, as a .NET `using` would; closed either way.
 PyObject *StreamWrapper_exit(PyObject *self, PyObject *)
 {
@@ -479,7 +474,7 @@ PyMethodDef StreamWrapper_methods[] = {
     {"fileno", StreamWrapper_fileno, METH_NOARGS, nullptr},
     {"isatty", StreamWrapper_isatty, METH_NOARGS, nullptr},
     {"get_type", wrapper_get_type, METH_NOARGS, nullptr},
-    {"__enter__", StreamWrapper_enter, METH_NOARGS, nullptr},
+    KALVERO_ENTER_METHOD,
     {"__exit__", StreamWrapper_exit, METH_VARARGS, nullptr},
     {"_type_of", Casts::type_of, METH_NOARGS | METH_STATIC, nullptr},
     {"_cast_to", Casts::cast_to, METH_O | METH_STATIC, nullptr},

@@ -98,9 +98,9 @@ constexpr const char *keywords_000[] = {"input_file_name", "text_extraction_mode
 constexpr const char *keywords_001[] = {"input_stream", "text_extraction_mode", nullptr};
 
 constexpr ProcessOverload overloads[] = {
-    process_overload<&Table::call_000_Process, SlideTextArrayResult, FileNameArgument,
+    process_overload<&Table::call_000_Process, TypedArrayResult<ArrayWrapper_EDFAB488Type>, FileNameArgument,
                      EnumerationArgument<TextExtractionMode_convert>>(keywords_000),
-    process_overload<&Table::call_001_Process, SlideTextArrayResult, StreamArgument,
+    process_overload<&Table::call_001_Process, TypedArrayResult<ArrayWrapper_EDFAB488Type>, StreamArgument,
                      EnumerationArgument<TextExtractionMode_convert>>(keywords_001),
 };
 

@@ -11,6 +11,7 @@
 #include "api/dispatch_frame.hpp"
 #include "api/enumeration_frame.hpp"
 #include "api/generated_table.hpp"
+#include "api/typed_result.hpp"
 
 namespace kalvero {
 
@@ -202,5 +203,19 @@ const GeneratedReadiness &TiffConverterOptions_readiness() noexcept;
 bool TiffConverterOptions_not_ready() noexcept;
 extern PyTypeObject TiffConverterOptionsType;
 int TiffConverterOptions_convert(PyObject *object, void *handle) noexcept;
+
+// Typed collections: the typed tables each calls, its readiness record and its type object.
+
+struct KaApiArray_EDFAB488Table;
+const KaApiArray_EDFAB488Table &KaApiArray_EDFAB488_delegates() noexcept;
+struct KaApiEnumerable_EDFAB488Table;
+const KaApiEnumerable_EDFAB488Table &KaApiEnumerable_EDFAB488_delegates() noexcept;
+const GeneratedReadiness &ArrayWrapper_EDFAB488_readiness() noexcept;
+extern PyTypeObject ArrayWrapper_EDFAB488Type;
+
+struct KaApiEnumerator_EDFAB488Table;
+const KaApiEnumerator_EDFAB488Table &KaApiEnumerator_EDFAB488_delegates() noexcept;
+const GeneratedReadiness &IterWrapper_EDFAB488_readiness() noexcept;
+extern PyTypeObject IterWrapper_EDFAB488Type;
 
 }  // namespace kalvero

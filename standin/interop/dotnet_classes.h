@@ -18,6 +18,9 @@ extern const DotnetClass kaapi_enumerator_class;
 extern const DotnetClass kaapi_enumerable_class;
 extern const DotnetClass kaapi_stream_class;
 extern const DotnetClass generic_string_array_class;
+extern const DotnetClass generic_slide_text_array_class;
+extern const DotnetClass generic_slide_text_enumerable_class;
+extern const DotnetClass generic_slide_text_enumerator_class;
 // The generated wrapper classes TmxNs_Kalvero.TmxCs_*: the enumerations (generated_enums.cpp),
 // then the classes (generated_options.cpp, generated_converters.cpp).
 extern const DotnetClass tmxcs_black_white_conversion_mode_class;

@@ -232,14 +232,17 @@ class Process(unittest.TestCase):
                 (_, _, fields), = self.conversions(log)
                 self.assertEqual(fields["input_file_names"], sent)
 
-    def test_typed_array_overloads_refuse_until_their_result_type_exists(self):
-        # Till the typed SlideText array is built, those overloads refuse their arguments as a
-        # failed parse would; the dispatch around them stays as it is.
-        log = LogWatch()
-        with self.assertRaises(TypeError) as raised:
-            kalvero.PresentationTextExtractor.process(self.input, kalvero.TextExtractionMode.ARRANGED)
-        self.assert_refusals(raised.exception, ["can't build SlideText array from the result", STREAM.format("str")])
-        self.assertEqual(self.conversions(log), [])
+    def test_text_extraction_returns_the_typed_array(self):
+        mode = kalvero.TextExtractionMode.ARRANGED
+        for args, kwargs in [((self.input, mode), {}),
+                             ((), {"input_file_name": self.input, "text_extraction_mode": mode})]:
+            with self.subTest(kwargs=bool(kwargs)):
+                log = LogWatch()
+                texts = kalvero.PresentationTextExtractor.process(*args, **kwargs)
+                self.assertEqual(type(texts).__name__, "_ArrayWrapper_EDFAB488")
+                self.assertEqual([(t.text, t.notes_text) for t in texts], [("Hello", "Say hello")])
+                (_, called, fields), = self.conversions(log)
+                self.assertEqual((called, fields["text_extraction_mode"]), (overload(0), "enum:{}".format(int(mode))))
 
     def test_refused_tries_leave_nothing_behind(self):
         options, name = kalvero.PdfConverterOptions(), self.input + "x"

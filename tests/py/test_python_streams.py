@@ -197,6 +197,18 @@ class ConversionsThroughStreams(unittest.TestCase):
                     self.assertEqual(written(), expected)
                     getattr(sink, "close", lambda: None)()
 
+    def test_text_extraction_from_every_stream_kind(self):
+        mode = kalvero.TextExtractionMode.ARRANGED
+        expected = [(t.text, t.notes_text) for t in kalvero.PresentationTextExtractor.process(self.path, mode)]
+        self.assertEqual(len(expected), 2)
+        for source_name, source in self.sources():
+            with self.subTest(source=source_name):
+                log = LogWatch()
+                texts = kalvero.PresentationTextExtractor.process(source, mode)
+                self.assertEqual([(t.text, t.notes_text) for t in texts], expected)
+                self.assertEqual([e[2]["overload"] for e in log.events("interop", "process")], ["call_001_Process"])
+                getattr(source, "close", lambda: None)()
+
     def test_none_and_refusals_of_the_streams(self):
         closed = io.BytesIO(SAMPLE)
         closed.close()
