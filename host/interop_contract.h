@@ -244,8 +244,7 @@ typedef struct PyFromNetValues {
     py_object (KALVERO_CLR_CALL *make_int64)(int64_t value);
     py_object (KALVERO_CLR_CALL *make_uint64)(uint64_t value);
     py_object (KALVERO_CLR_CALL *make_double)(double value);
-    /* The digit expansion divides the record in place: its magnitude comes back 0. */
-    py_object (KALVERO_CLR_CALL *make_decimal_entry)(NetDecimal *value);
+    py_object (KALVERO_CLR_CALL *make_decimal_entry)(const NetDecimal *value);
     py_object (KALVERO_CLR_CALL *make_datetime)(const NetDateTime *value);
     py_object (KALVERO_CLR_CALL *make_datetime_with_offset)(const NetDateTime *value);
     py_object (KALVERO_CLR_CALL *make_timedelta)(int64_t ticks);

@@ -10,6 +10,7 @@
 #include "host/exchange_host.hpp"
 #include "host/object_host.hpp"
 #include "interop/callbacks.hpp"
+#include "interop/service_tables.hpp"
 
 namespace kalvero {
 
@@ -43,7 +44,7 @@ int start_interop_services(const char *assembly) noexcept
     exchange_call::SetPyStrBuilderCallback(build_py_str);
     exchange_call::SetPyUnraisableStrBuilderCallback(build_py_str_unraisable);
     exchange_call::SetPyObjApiCallbacks(py_obj_api_callbacks());
-    exchange_call::SetPyStaticCallbacks(nullptr);
+    exchange_call::SetPyStaticCallbacks(get_py_static_callbacks());
     exchange_call::SetPyGenericCallbacks(generic_callback_table());
     exchange_call::SetPyBytesBuilderCallback(build_py_bytearray);
     exchange_call::InitServices();

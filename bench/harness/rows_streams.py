@@ -15,8 +15,7 @@ PRESENTATION = b"kpres 1\n" + b"slide\ntext: Hello\nnotes: Say hello\n" * 200
 
 
 def streams():
-    """_fixture_streams, which calls the services as .NET does; it also lends the stand-in the
-    services until the module registers them itself."""
+    """_fixture_streams, which calls the services as .NET does."""
     try:
         import _fixture_streams
     except ImportError as error:
@@ -61,7 +60,6 @@ def stream_rows(ctx):
 
     def converted(make_source, make_sink):
         def values():
-            streams().register_stream_services()
             return {"p": ctx.kalvero.PresentationToPdfConverter.process, "a": make_source(), "b": make_sink()}
         return values
 

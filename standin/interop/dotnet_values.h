@@ -62,6 +62,10 @@ struct NetValue {
     std::vector<NetValue> items;          // List, Tuple
 };
 
+// The tables the module registered, complete with the object callbacks; null after raising
+// System.InvalidOperationException when something is missing.
+const PyStaticCallbacks *service_tables_or_raise();
+
 // Reads the value behind a Variant; false with the module's Python error pending (or a .NET
 // exception raised) when a service failed or the kind is unknown.
 bool read_variant(const Variant &variant, NetValue *value);

@@ -16,6 +16,7 @@
 #include "standin/interop/library_casts.h"
 #include "standin/interop/presentation_library.h"
 #include "standin/interop/registered_callbacks.h"
+#include "standin/interop/string_arrays.h"
 #include "standin/interop/slide_texts.h"
 #include "standin/runtime/event_log.h"
 
@@ -143,24 +144,13 @@ Function generic_callback(std::size_t index)
     return table != nullptr ? *static_cast<const Function *>(table[index]) : nullptr;
 }
 
-// The IndexError that ends a list; its text is not wanted.
-void clear_index_error()
-{
-    const RegisteredCallbacks &callbacks = registered();
-    py_object text = nullptr;
-    StringView view = {-1, 0, nullptr};
-    if (callbacks.catch_and_clear_error(&text, &view) == 0 && text != nullptr)
-        callbacks.obj_api->decref_object(text);
-}
-
-// Items until the callback answers -2. false after raising, or with the module's error pending
-// (an answer of -1).
+// Exactly as many items as the list or sequence says it has, counted with the list services; any
+// failure (an item that is not a str, a sequence failing part-way) leaves the module's error
+// pending and gives false.
 bool read_name_list(const StringArrayArg &names, std::vector<std::optional<StoredString>> *items)
 {
-    if (names.kind == STRING_ARRAY_ARG_HANDLE) {
-        raise_dotnet_exception("System.NotSupportedException", ".NET string arrays are not supported yet.");
-        return false;
-    }
+    if (names.kind == STRING_ARRAY_ARG_HANDLE)
+        return string_array_elements(names.value, items);
     if (names.kind != STRING_ARRAY_ARG_LIST && names.kind != STRING_ARRAY_ARG_SEQUENCE) {
         raise_dotnet_exception("System.ArgumentException",
                                "The name list argument is malformed. (Parameter 'inputFileNames')");
@@ -169,21 +159,21 @@ bool read_name_list(const StringArrayArg &names, std::vector<std::optional<Store
     const RegisteredCallbacks &callbacks = registered();
     const auto list_item = generic_callback<ListItemAsString>(0);
     const auto sequence_item = generic_callback<SequenceItemAsString>(1);
-    if (list_item == nullptr || sequence_item == nullptr || callbacks.catch_and_clear_error == nullptr ||
+    const PyStaticCallbacks *tables = callbacks.static_callbacks;
+    if (list_item == nullptr || sequence_item == nullptr || tables == nullptr || tables->lists == nullptr ||
         callbacks.obj_api == nullptr || callbacks.obj_api->decref_object == nullptr) {
         raise_dotnet_exception("System.InvalidOperationException", "The generic callbacks are not registered.");
         return false;
     }
     const auto object = reinterpret_cast<py_object>(names.value);
-    for (int32_t index = 0;; ++index) {
+    const bool is_list = names.kind == STRING_ARRAY_ARG_LIST;
+    const int32_t count = is_list ? tables->lists->list_length32(object) : tables->lists->sequence_length32(object);
+    if (count < 0)
+        return false;
+    for (int32_t index = 0; index < count; ++index) {
         StringView view = {-1, 0, nullptr};
         py_object item = nullptr;
-        const int32_t status = names.kind == STRING_ARRAY_ARG_LIST ? list_item(object, index, &view)
-                                                                   : sequence_item(object, index, &item, &view);
-        if (status == PY_STATUS_OUT_OF_RANGE) {
-            clear_index_error();
-            return true;
-        }
+        const int32_t status = is_list ? list_item(object, index, &view) : sequence_item(object, index, &item, &view);
         if (status != PY_STATUS_OK)
             return false;
         bool malformed = false;
@@ -195,9 +185,8 @@ bool read_name_list(const StringArrayArg &names, std::vector<std::optional<Store
             return false;
         }
         items->push_back(std::move(name));
-        if (index == INT32_MAX)
-            return true;
     }
+    return true;
 }
 
 // ---- One conversion --------------------------------------------------------------------------

@@ -28,10 +28,6 @@ def read_file(path):
         return opened.read()
 
 
-def setUpModule():
-    services.register_stream_services()
-
-
 # The stream overloads: (class, overload number, extra arguments).
 def stream_overloads():
     options = {"PresentationToHtmlConverter": kalvero.HtmlConverterOptions,
@@ -110,8 +106,7 @@ for source in (io.BytesIO(b"kpres 1\\nslide\\n"), 5):
         results.append([type(error).__name__, error.args[0][2] if isinstance(error, TypeError) else str(error)])
 print(json.dumps(results))
 """, KALVERO_STANDIN_VESTRA_OMIT="BytesAsStream")
-        self.assertEqual(results[0], ["RuntimeError", "Proxy error(System.InvalidOperationException): "
-                                                      "The Python stream services are not registered."])
+        self.assertIsNone(results[0])
         self.assertEqual(results[1][0], "TypeError")
         self.assertIn("BytesAsStream", results[1][1])
         self.assertNotIn("can't build Stream", results[1][1])
