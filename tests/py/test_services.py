@@ -5,6 +5,7 @@ and the one exception a failure leaves."""
 import ctypes
 import datetime as dt
 import gc
+import os
 import sys
 import unittest
 import uuid
@@ -498,7 +499,9 @@ class Flatness(unittest.TestCase):
         gc.collect()
         self.assertEqual([sys.getrefcount(o) for o in watched], counts)
         self.assertEqual(live_objects(), live)
-        self.assertLess(self.rss_kib() - rss, 8 * 1024)
+        # ASan holds freed memory in quarantine, so the resident size grows there whatever leaks.
+        if "libasan" not in os.environ.get("LD_PRELOAD", ""):
+            self.assertLess(self.rss_kib() - rss, 8 * 1024)
 
 
 if __name__ == "__main__":
