@@ -3,19 +3,26 @@
 #include <climits>
 #include <cstring>
 
+#include "interop/interop_types.hpp"
 #include "interop/pyref.hpp"
 
 namespace kalvero {
 
-int convert_to_stream_pending(PyObject *object, void *) noexcept
+Fit stream_fits(PyObject *object)
 {
-    PyErr_Format(PyExc_TypeError, "can't build Stream from '%s'", Py_TYPE(object)->tp_name);
-    return 0;
-}
-
-Fit stream_fits_pending(PyObject *) noexcept
-{
-    return Fit::refused;
+    if (object == Py_None || Py_TYPE(object) == &StreamWrapperType)
+        return Fit::accepted;
+    clr_handle handle = 0;
+    if (convert_to_object_handle(object, &handle))
+        return Fit::unknown;  // only .NET knows whether it is a stream
+    switch (python_file_class_test(object)) {
+    case 1:
+        return Fit::accepted;
+    case 0:
+        return Fit::refused;
+    default:
+        return Fit::unknown;
+    }
 }
 
 Fit string_view_fits(PyObject *object) noexcept

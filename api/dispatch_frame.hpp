@@ -31,18 +31,18 @@
 #include "host/interop_contract.h"
 #include "interop/clr_call.hpp"
 #include "interop/pyref.hpp"
+#include "interop/python_streams.hpp"
 #include "interop/string_view.hpp"
 #include "interop/wrappers.hpp"
 
 namespace kalvero {
 
 using ArgumentConverter = int (*)(PyObject *object, void *record);
-using ArgumentFit = Fit (*)(PyObject *object) noexcept;
+// Not noexcept: a file is recognised by instance tests of abstract classes, which can run Python.
+using ArgumentFit = Fit (*)(PyObject *object);
 
-// Until the stream converter is built: it refuses every object as the stream converter refuses a
-// wrong one. Only this changes when it lands.
-int convert_to_stream_pending(PyObject *object, void *stream) noexcept;
-Fit stream_fits_pending(PyObject *object) noexcept;
+// What convert_to_stream would answer, as far as that is known without asking .NET.
+Fit stream_fits(PyObject *object);
 
 // What convert_to_string_view would answer: None, or a str ready to be viewed.
 Fit string_view_fits(PyObject *object) noexcept;
@@ -63,8 +63,8 @@ struct FileNameArgument {
 struct StreamArgument {
     using Record = StreamArg;
     static constexpr Record empty{STREAM_ARG_HANDLE, 0};
-    static constexpr ArgumentConverter convert = convert_to_stream_pending;
-    static constexpr ArgumentFit fits = stream_fits_pending;
+    static constexpr ArgumentConverter convert = convert_to_stream;
+    static constexpr ArgumentFit fits = stream_fits;
     static const Record *pass(const Record &record) noexcept { return &record; }
 };
 
@@ -122,7 +122,7 @@ enum class Tried {
 // Fits the call to one overload without raising; when accepted, `slots` holds each argument's
 // object in argument order (borrowed from the call).
 using ProcessFit = Fit (*)(const char *const *keywords, PyObject *args, PyObject *kwargs,
-                           PyObject **slots) noexcept;
+                           PyObject **slots);
 // Converts the fitted objects and calls; refused (the error pending) only when a converter refused.
 using ProcessCall = Tried (*)(const GeneratedTableHead &table, PyObject *const *slots, PyObject **result);
 // The parser, then the call.
@@ -171,7 +171,7 @@ class Overload {
 
     // In argument order, up to the first refusal, as the parser runs the converters.
     template <std::size_t... I>
-    static Fit fit_objects(PyObject *const *slots, std::index_sequence<I...>) noexcept
+    static Fit fit_objects(PyObject *const *slots, std::index_sequence<I...>)
     {
         Fit total = Fit::accepted;
         (void)(add_fit(total, Kinds::fits(slots[I])) && ...);
@@ -191,7 +191,7 @@ class Overload {
     }
 
 public:
-    static Fit fit(const char *const *keywords, PyObject *args, PyObject *kwargs, PyObject **slots) noexcept
+    static Fit fit(const char *const *keywords, PyObject *args, PyObject *kwargs, PyObject **slots)
     {
         if (!Result::available())
             return Fit::refused;

@@ -35,6 +35,7 @@ def measure_in_this_process(settings):
     from harness.rows_dispatch import dispatch_rows
     from harness.rows_objects import object_rows
     from harness.rows_properties import property_rows
+    from harness.rows_streams import stream_rows
     from harness.rows_values import value_rows
     from harness.timing import measure_loop_overhead
 
@@ -47,7 +48,8 @@ def measure_in_this_process(settings):
                              dispatch_rows(ctx)),
                             ("Values for .NET (figures per whole list)", value_rows(ctx)),
                             ("Collections: a wrapped List`1 (\"list\" rows: Python's list in the module column)",
-                             collection_rows(ctx))):
+                             collection_rows(ctx)),
+                            ("Streams (the floor column: what each row names)", stream_rows(ctx))):
             results = [run_row(row, settings) for row in rows]
             tables.append((title, [(r.label, {side: (f.median, f.spread) for side, f in r.figures.items()},
                                     r.missing, r.unavailable) for r in results]))

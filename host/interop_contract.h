@@ -488,6 +488,42 @@ typedef void (KALVERO_CLR_CALL *TmxCs_SetObject)(clr_handle self, clr_handle val
 typedef void (KALVERO_CLR_CALL *TmxCs_GetColor)(clr_handle self, uint64_t *color);
 typedef void (KALVERO_CLR_CALL *TmxCs_SetColor)(clr_handle self, const uint64_t *color);
 
+/* ---- Python file objects lent to .NET as streams: group 8 of PyStaticCallbacks -------------
+ *
+ * .NET operates a StreamArg of kind STREAM_ARG_PYTHON_FILE through these, on the thread of the
+ * call that lent the file, while that call runs. Memory handed to write and readinto is lent to
+ * the file for the one service call. Every failure answer leaves a Python error pending; every
+ * other answer leaves none. The order of the entries is the contract. */
+
+/* pystream_read_byte: the byte (0 to 255), or one of these. */
+enum { PYSTREAM_END_OF_STREAM = -1, PYSTREAM_READ_BYTE_FAILED = -2 };
+/* pystream_length: the length, or one of these (only FAILED leaves an error pending). */
+enum { PYSTREAM_LENGTH_FAILED = -1, PYSTREAM_LENGTH_NOT_SEEKABLE = -2, PYSTREAM_LENGTH_CLOSED = -3 };
+
+struct PyStreamServices {
+    /* Bytes written (0 when the file answered None), or -1. */
+    int32_t (KALVERO_CLR_CALL *pystream_write)(py_object file, const uint8_t *data, int32_t count);
+    /* The low-order byte of value; the third argument carries nothing. */
+    int32_t (KALVERO_CLR_CALL *pystream_write_byte)(py_object file, int32_t value, int32_t ignored);
+    /* Bytes read (0 at the end, or when the file answered None), or -1. */
+    int32_t (KALVERO_CLR_CALL *pystream_readinto)(py_object file, uint8_t *data, int32_t count);
+    int32_t (KALVERO_CLR_CALL *pystream_read_byte)(py_object file);
+    /* origin: 0 start, 1 current, 2 end. The new position, or -1. */
+    int64_t (KALVERO_CLR_CALL *pystream_seek)(py_object file, int64_t offset, int32_t origin);
+    int32_t (KALVERO_CLR_CALL *pystream_set_length)(py_object file, int64_t length);   /* 0 or -1 */
+    int32_t (KALVERO_CLR_CALL *pystream_flush)(py_object file);                        /* 0 or -1 */
+    /* Never fails: a failure of the file's close goes to the unraisable hook. */
+    void (KALVERO_CLR_CALL *pystream_close)(py_object file);
+    /* 1 yes, 0 no (also when the file is closed), -1 failure. */
+    int32_t (KALVERO_CLR_CALL *pystream_can_read)(py_object file);
+    int32_t (KALVERO_CLR_CALL *pystream_can_write)(py_object file);
+    int32_t (KALVERO_CLR_CALL *pystream_can_seek)(py_object file);
+    int64_t (KALVERO_CLR_CALL *pystream_position)(py_object file);                     /* or -1 */
+    int64_t (KALVERO_CLR_CALL *pystream_length)(py_object file);
+};
+
+KALVERO_STATIC_ASSERT(sizeof(PyStreamServices) == 13 * sizeof(void (*)(void)), "python_streams: 13 entries");
+
 /* ---- Exports of the wrapper library kalvero.embed.coreclrwrap (plain C convention) ---------- */
 
 /* Non-zero when the runtime library at path was loaded. */

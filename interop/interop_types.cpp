@@ -21,16 +21,6 @@ namespace kalvero {
         .tp_new = Casts::tp_new,                             \
     };
 
-KALVERO_INTEROP_TYPE(StreamWrapperType, "_StreamWrapper", StreamWrapperObject, StreamWrapperCasts)
-
 #undef KALVERO_INTEROP_TYPE
-
-// Not a wrapper: a view of .NET memory lent to a Python file object for one call.
-PyTypeObject ShlBufferViewType = {
-    .ob_base = PyVarObject_HEAD_INIT(nullptr, 0)
-    .tp_name = "_kalvero._tamrix._interop._ShlBufferView",
-    .tp_basicsize = sizeof(PyObject),
-    .tp_flags = Py_TPFLAGS_DEFAULT,
-};
 
 }  // namespace kalvero

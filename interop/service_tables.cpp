@@ -1,5 +1,7 @@
 #include "interop/service_tables.hpp"
 
+#include "interop/python_streams.hpp"
+
 namespace kalvero {
 
 const PyStaticCallbacks *get_py_static_callbacks() noexcept
@@ -13,7 +15,7 @@ const PyStaticCallbacks *get_py_static_callbacks() noexcept
         .lists = list_services_group(),
         .list_items = list_item_services_group(),
         .sequences = sequence_services_group(),
-        .python_streams = nullptr,
+        .python_streams = python_stream_services(),
     };
     return &table;
 }

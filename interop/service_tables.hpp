@@ -21,8 +21,7 @@ const PySequenceServices *sequence_services_group() noexcept;
 // null with the error pending.
 PyObject *wrap_handle_for_service(clr_handle handle, PyTypeObject *type);
 
-// The header registered with SetPyStaticCallbacks; python_streams stays null until the stream
-// services exist.
+// The header registered with SetPyStaticCallbacks.
 const PyStaticCallbacks *get_py_static_callbacks() noexcept;
 
 }  // namespace kalvero

@@ -11,6 +11,7 @@
 
 #include "standin/interop/conversion_record.h"
 #include "standin/interop/dotnet_classes.h"
+#include "standin/interop/dotnet_streams.h"
 #include "standin/interop/library_accessors.h"
 #include "standin/interop/library_casts.h"
 #include "standin/interop/presentation_library.h"
@@ -112,7 +113,7 @@ bool read_string(const StringView *view, std::optional<StoredString> *string)
     return !malformed;
 }
 
-// Null and malformed streams raise; streams themselves are not modelled yet.
+// Null and malformed streams raise.
 bool stream_present(const StreamArg *stream, std::string_view parameter)
 {
     if (stream == nullptr || (stream->kind == STREAM_ARG_HANDLE && stream->value == 0)) {
@@ -125,12 +126,6 @@ bool stream_present(const StreamArg *stream, std::string_view parameter)
         return false;
     }
     return true;
-}
-
-void refuse_streams(const StreamArg *input, const StreamArg *output)
-{
-    if (stream_present(input, "inputStream") && (output == nullptr || stream_present(output, "outputStream")))
-        raise_dotnet_exception("System.NotSupportedException", "Streams are not supported yet.");
 }
 
 // ---- The merger's list of names, read through the module's generic callbacks -----------------
@@ -230,6 +225,24 @@ public:
         return output_.has_value();
     }
 
+    // A stream stands in the record as the empty name, which no file can have.
+    bool input(const StreamArg *stream)
+    {
+        if (!stream_present(stream, "inputStream"))
+            return false;
+        input_stream_ = stream;
+        record.inputs.emplace_back();
+        return true;
+    }
+
+    bool output(const StreamArg *stream)
+    {
+        if (!stream_present(stream, "outputStream"))
+            return false;
+        output_stream_ = stream;
+        return true;
+    }
+
     bool output_beside_input()
     {
         output_ = with_extension(inputs_.front(), converter_.extension);
@@ -247,6 +260,10 @@ public:
 
     bool read(std::vector<Slide> *slides)
     {
+        if (input_stream_ != nullptr) {
+            std::string text;
+            return read_stream_argument(*input_stream_, &text) && read_stream_presentation(text, slides);
+        }
         for (const FileName &file : inputs_)
             if (!read_presentation(file, slides))
                 return false;
@@ -257,9 +274,11 @@ public:
     {
         if (!read(&record.slides))
             return false;
-        record.output = output_->points;
+        if (output_)
+            record.output = output_->points;
         record.options = options_.get();
-        return write_file(*output_, record_text(record));
+        const std::string text = record_text(record);
+        return output_stream_ != nullptr ? write_stream_argument(*output_stream_, text) : write_file(*output_, text);
     }
 
     ConversionRecord record;
@@ -269,6 +288,8 @@ private:
     std::vector<FileName> inputs_;
     std::optional<FileName> output_;
     std::shared_ptr<LibraryObject> options_;
+    const StreamArg *input_stream_ = nullptr;
+    const StreamArg *output_stream_ = nullptr;
 };
 
 // ---- The overloads ---------------------------------------------------------------------------
@@ -316,7 +337,8 @@ struct Process {
     static void streams(const StreamArg *input, const StreamArg *output)
     {
         log_process(C, kOverload, {{"input_stream", stream_text(input)}, {"output_stream", stream_text(output)}});
-        refuse_streams(input, output);
+        Conversion conversion(C, kOverload);
+        static_cast<void>(conversion.input(input) && conversion.output(output) && conversion.run());
     }
 
     static void streams_options(const StreamArg *input, const StreamArg *output, clr_handle options)
@@ -325,7 +347,9 @@ struct Process {
                     {{"input_stream", stream_text(input)},
                      {"output_stream", stream_text(output)},
                      {"options", object_text(options)}});
-        refuse_streams(input, output);
+        Conversion conversion(C, kOverload);
+        static_cast<void>(conversion.input(input) && conversion.output(output) && conversion.options(options) &&
+                          conversion.run());
     }
 
     static void streams_format(const StreamArg *input, const StreamArg *output, int32_t format)
@@ -334,7 +358,9 @@ struct Process {
                     {{"input_stream", stream_text(input)},
                      {"output_stream", stream_text(output)},
                      {"convert_format", enum_text(format)}});
-        refuse_streams(input, output);
+        Conversion conversion(C, kOverload);
+        conversion.record.format = convert_format_name(format);
+        static_cast<void>(conversion.input(input) && conversion.output(output) && conversion.run());
     }
 
     static void merge(const StringArrayArg *names, const StringView *output)
@@ -372,8 +398,11 @@ struct Process {
     static clr_handle extract_stream(const StreamArg *input, int32_t mode)
     {
         log_process(C, kOverload, {{"input_stream", stream_text(input)}, {"text_extraction_mode", enum_text(mode)}});
-        refuse_streams(input, nullptr);
-        return 0;
+        Conversion conversion(C, kOverload);
+        std::vector<Slide> slides;
+        if (!conversion.input(input) || !conversion.read(&slides))
+            return 0;
+        return slide_text_array_of(slides);
     }
 };
 

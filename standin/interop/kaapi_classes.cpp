@@ -1,8 +1,8 @@
 // The interop classes Kalvero.Tamrix.Interop.KaApi*, which the module's interop wrapper types
 // call. Every method of the module's tables exists, so that each table binds (and
 // KALVERO_STANDIN_HIDE can refuse any one of them); the cast methods decide by type name, the
-// others raise System.NotImplementedException until the stand-in models the collections and
-// streams behind them.
+// others raise System.NotImplementedException until the stand-in models the collections behind
+// them. KaApiStream is in dotnet_streams.cpp.
 #include "standin/interop/dotnet_classes.h"
 #include "standin/interop/kaapi_casts.h"
 #include "standin/interop/kaapi_collections.h"
@@ -162,26 +162,6 @@ const DotnetMethod enumerable_methods[] = {
     KAAPI_CAST(kEnumerable, btp_CastAs),
 };
 
-constexpr DotnetName kStream = "Kalvero.Tamrix.Interop.KaApiStream";
-const DotnetMethod stream_methods[] = {
-    KAAPI_TODO(kStream, CanRead, KaApiStream_Can),
-    KAAPI_TODO(kStream, CanSeek, KaApiStream_Can),
-    KAAPI_TODO(kStream, CanWrite, KaApiStream_Can),
-    KAAPI_TODO(kStream, Length, KaApiStream_Length),
-    KAAPI_TODO(kStream, Position, KaApiStream_Position),
-    KAAPI_TODO(kStream, Close, KaApiStream_Close),
-    KAAPI_TODO(kStream, Flush, KaApiStream_Flush),
-    KAAPI_TODO(kStream, Read, KaApiStream_Read),
-    KAAPI_TODO(kStream, Seek, KaApiStream_Seek),
-    KAAPI_TODO(kStream, SetLength, KaApiStream_SetLength),
-    KAAPI_TODO(kStream, Write, KaApiStream_Write),
-    KAAPI_CAST(kStream, btp_IsAssignable),
-    KAAPI_CAST(kStream, btp_TypeOf),
-    KAAPI_CAST(kStream, btp_CastTo),
-    KAAPI_CAST(kStream, btp_ReInterpretObj),
-    KAAPI_CAST(kStream, btp_CastAs),
-};
-
 #undef KAAPI_TODO
 #undef KAAPI_CAST
 #undef KAAPI_COLLECTION
@@ -198,6 +178,5 @@ const DotnetClass kaapi_cnt_collection_class = {kCntCollection.text, cnt_collect
 const DotnetClass kaapi_cnt_list_class = {kCntList.text, cnt_list_methods};
 const DotnetClass kaapi_enumerator_class = {kEnumerator.text, enumerator_methods};
 const DotnetClass kaapi_enumerable_class = {kEnumerable.text, enumerable_methods};
-const DotnetClass kaapi_stream_class = {kStream.text, stream_methods};
 
 }  // namespace standin

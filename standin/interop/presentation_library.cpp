@@ -81,6 +81,22 @@ void append_line(std::string *to, std::string_view line)
     *to += line;
 }
 
+// The slides of text, appended; false after raising. `described` names the source in the message.
+bool append_presentation(std::string_view text, const std::string &described, std::vector<Slide> *slides)
+{
+    int line = 0;
+    std::string reason;
+    std::optional<std::vector<Slide>> parsed = parse_presentation(text, &line, &reason);
+    if (!parsed) {
+        raise_dotnet_exception("System.IO.InvalidDataException", "The presentation " + described +
+                                                                     " is malformed: line " + std::to_string(line) +
+                                                                     ": " + reason + ".");
+        return false;
+    }
+    slides->insert(slides->end(), parsed->begin(), parsed->end());
+    return true;
+}
+
 }  // namespace
 
 std::optional<FileName> file_name_argument(const std::optional<StoredString> &name, std::string_view parameter)
@@ -210,17 +226,12 @@ bool read_presentation(const FileName &name, std::vector<Slide> *slides)
         raise_open_failure(name, EIO, false);
         return false;
     }
-    int line = 0;
-    std::string reason;
-    std::optional<std::vector<Slide>> parsed = parse_presentation(text, &line, &reason);
-    if (!parsed) {
-        raise_dotnet_exception("System.IO.InvalidDataException", "The presentation '" + full_path(name.path) +
-                                                                     "' is malformed: line " + std::to_string(line) +
-                                                                     ": " + reason + ".");
-        return false;
-    }
-    slides->insert(slides->end(), parsed->begin(), parsed->end());
-    return true;
+    return append_presentation(text, "'" + full_path(name.path) + "'", slides);
+}
+
+bool read_stream_presentation(std::string_view text, std::vector<Slide> *slides)
+{
+    return append_presentation(text, "stream", slides);
 }
 
 bool write_file(const FileName &name, std::string_view text)

@@ -40,6 +40,9 @@ std::string full_path(const std::string &path);
 // Appends the presentation's slides; false after raising.
 bool read_presentation(const FileName &name, std::vector<Slide> *slides);
 
+// Appends the slides of a presentation read whole from a stream; false after raising.
+bool read_stream_presentation(std::string_view text, std::vector<Slide> *slides);
+
 // Writes text as the whole file; false after raising.
 bool write_file(const FileName &name, std::string_view text);
 

@@ -93,10 +93,8 @@ class FitAgreesWithTheParser(unittest.TestCase):
     def test_every_overload_of_every_class(self):
         found, fitted = disagreements(CLASSES)
         self.assertEqual(found, [])
-        # Every overload fits some call, but those of a stream, which refuse every call until the
-        # stream converter exists.
-        expected = [(name, index) for name in CLASSES for index, keywords in enumerate(fx.keywords(name))
-                    if "input_stream" not in keywords]
+        # Every overload fits some call.
+        expected = [(name, index) for name in CLASSES for index in range(len(fx.keywords(name)))]
         self.assertEqual(fitted, sorted(expected))
 
     def test_classes_that_are_not_ready(self):
@@ -109,8 +107,8 @@ from test_dispatch_fit import disagreements
 print(json.dumps(disagreements(["PresentationToPdfConverter", "PresentationMerger"])))
 """, KALVERO_STANDIN_HIDE=",".join(hidden))
         self.assertEqual(found, [])
-        self.assertEqual(fitted, [["PresentationMerger", 0], ["PresentationToPdfConverter", 0],
-                                  ["PresentationToPdfConverter", 1]])
+        self.assertEqual(fitted, [["PresentationMerger", 0]] +
+                         [["PresentationToPdfConverter", index] for index in range(4)])
 
 
 if __name__ == "__main__":

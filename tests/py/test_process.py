@@ -3,7 +3,6 @@ which overload each set of arguments picks, what the caller learns when no overl
 a failure of the chosen one ends the call."""
 
 import gc
-import io
 import json
 import os
 import re
@@ -232,14 +231,6 @@ class Process(unittest.TestCase):
                     self.assertEqual(str(raised.exception), failure)
                 (_, _, fields), = self.conversions(log)
                 self.assertEqual(fields["input_file_names"], sent)
-
-    def test_stream_overloads_refuse_until_their_converter_exists(self):
-        # Till the stream converter is built, those overloads refuse their arguments as a failed
-        # parse would; the dispatch around them stays as it is.
-        files = io.BytesIO(), io.BytesIO()
-        with self.assertRaises(TypeError) as raised:
-            kalvero.PresentationConverter.process(*files, kalvero.ConvertFormat.PPTX)
-        self.assert_refusals(raised.exception, [PARSER, STRING.format("_io.BytesIO"), STREAM.format("_io.BytesIO")])
 
     def test_text_extraction_returns_the_typed_array(self):
         mode = kalvero.TextExtractionMode.ARRANGED

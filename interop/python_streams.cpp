@@ -1,0 +1,475 @@
+// Python file objects as .NET streams. A file is lent to .NET for one call as the borrowed object
+// of a StreamArg; .NET then works it through the thirteen services of group 8, each a call of one
+// of the file's methods. Memory that .NET hands to write and readinto reaches the file as a
+// _ShlBufferView, valid only while that one service call runs.
+//
+// The services run Python code while a .NET call is in progress, so none of them is noexcept: a
+// daemon thread ended at exit unwinds through them.
+#include "interop/python_streams.hpp"
+
+#include <cstdint>
+
+#include "interop/clr_call.hpp"
+#include "interop/converters.hpp"
+#include "interop/interned_names.hpp"
+#include "interop/interop_readiness.hpp"
+#include "interop/interop_tables.hpp"
+#include "interop/interop_types.hpp"
+#include "interop/pyref.hpp"
+#include "interop/setup_errors.hpp"
+#include "interop/wrappers.hpp"
+
+namespace kalvero {
+
+// ---- _ShlBufferView --------------------------------------------------------------------------
+//
+// Lent (data set) for the one service call that made it, then withdrawn: data cleared, so that a
+// file which kept the view gets BufferError from it instead of memory that .NET may have freed.
+// exports counts the buffers handed out; one still held when the call ends means the file kept
+// the memory itself, and the service fails.
+
+struct ShlBufferViewObject {
+    PyObject_HEAD
+    void *data;
+    int32_t length;
+    int32_t readonly;
+    Py_ssize_t exports;
+};
+
+namespace {
+
+int ShlBufferView_getbuffer(PyObject *self, Py_buffer *view, int flags) noexcept
+{
+    auto *lent = reinterpret_cast<ShlBufferViewObject *>(self);
+    if (lent->data == nullptr) {
+        PyErr_SetString(PyExc_BufferError, "the memory of this view was lent for one call only");
+        view->obj = nullptr;
+        return -1;
+    }
+    if (PyBuffer_FillInfo(view, self, lent->data, lent->length, lent->readonly, flags) < 0)
+        return -1;
+    ++lent->exports;
+    return 0;
+}
+
+void ShlBufferView_releasebuffer(PyObject *self, Py_buffer *) noexcept
+{
+    --reinterpret_cast<ShlBufferViewObject *>(self)->exports;
+}
+
+PyBufferProcs shl_buffer_view_procs = {
+    .bf_getbuffer = ShlBufferView_getbuffer,
+    .bf_releasebuffer = ShlBufferView_releasebuffer,
+};
+
+// The byte that a view of no bytes points at: a null data pointer means "withdrawn".
+uint8_t no_bytes;
+
+// A view lent for the duration of one service call.
+class LentView {
+public:
+    LentView(void *data, int32_t count, bool readonly) noexcept
+    {
+        auto *view = PyObject_New(ShlBufferViewObject, &ShlBufferViewType);
+        if (view == nullptr)
+            return;
+        view->data = count > 0 ? data : &no_bytes;
+        view->length = count;
+        view->readonly = readonly ? 1 : 0;
+        view->exports = 0;
+        view_ = PyRef::steal(reinterpret_cast<PyObject *>(view));
+    }
+    LentView(const LentView &) = delete;
+    LentView &operator=(const LentView &) = delete;
+    ~LentView() { withdraw(); }
+
+    PyObject *get() const noexcept { return view_.get(); }
+
+    // Withdraws the memory; false with BufferError when the file still holds a buffer of it.
+    bool withdraw() noexcept
+    {
+        auto *view = reinterpret_cast<ShlBufferViewObject *>(view_.get());
+        if (view == nullptr || view->data == nullptr)
+            return true;
+        view->data = nullptr;
+        view->length = 0;
+        if (view->exports == 0)
+            return true;
+        PyErr_SetString(PyExc_BufferError, "the file object kept a buffer of memory lent for one call");
+        return false;
+    }
+
+private:
+    PyRef view_;
+};
+
+}  // namespace
+
+PyTypeObject ShlBufferViewType = {
+    .ob_base = PyVarObject_HEAD_INIT(nullptr, 0)
+    .tp_name = "_kalvero._tamrix._interop._ShlBufferView",
+    .tp_basicsize = sizeof(ShlBufferViewObject),
+    .tp_as_buffer = &shl_buffer_view_procs,
+    .tp_flags = Py_TPFLAGS_DEFAULT,
+};
+
+// ---- The stream argument ---------------------------------------------------------------------
+
+namespace {
+
+// 1 when object is an instance of the class `name` of `module`, 0 when not, -1 with the error.
+int is_instance_of_class(PyObject *object, const char *module, PyObject *name)
+{
+    PyRef cls = PyRef::steal(import_module_attribute(module, name));
+    return cls ? PyObject_IsInstance(object, cls.get()) : -1;
+}
+
+// A wrapper of a .NET object that KaApiStream takes: 1, 0, or -1 with the error.
+int is_net_stream(clr_handle handle)
+{
+    if (StreamWrapper_check_ready())
+        return -1;
+    const HandleArg argument = {HANDLE_KIND_OBJECT, handle};
+    const auto assignable = clr_call(KaApiStream_table.btp_IsAssignable, &argument);
+    if (assignable.failed)
+        return -1;
+    return assignable.value != 0 ? 1 : 0;
+}
+
+int accept_stream(StreamArg *stream, int32_t kind, uintptr_t value) noexcept
+{
+    stream->kind = kind;
+    stream->value = value;
+    return 1;
+}
+
+// The Python file classes, tested in this order.
+struct FileClass {
+    const char *module;
+    PyObject *InternedNames::*name;
+};
+
+constexpr FileClass kFileClasses[] = {
+    {"io", &InternedNames::RawIOBase},
+    {"io", &InternedNames::BufferedIOBase},
+    {"kalvero.vestra", &InternedNames::BytesAsStream},
+};
+
+int convert_object_to_stream(PyObject *object, StreamArg *stream)
+{
+    if (object == Py_None)
+        return accept_stream(stream, STREAM_ARG_HANDLE, 0);
+    if (Py_TYPE(object) == &StreamWrapperType)
+        return accept_stream(stream, STREAM_ARG_HANDLE, handle_of(object));
+    clr_handle handle = 0;
+    if (convert_to_object_handle(object, &handle)) {
+        const int net_stream = is_net_stream(handle);
+        if (net_stream < 0)
+            return 0;
+        if (net_stream > 0)
+            return accept_stream(stream, STREAM_ARG_HANDLE, handle);
+    } else {
+        for (const FileClass &file_class : kFileClasses) {
+            const int is_file = is_instance_of_class(object, file_class.module, interned.*file_class.name);
+            if (is_file < 0)
+                return 0;
+            if (is_file > 0)
+                return accept_stream(stream, STREAM_ARG_PYTHON_FILE, reinterpret_cast<uintptr_t>(object));
+        }
+    }
+    PyErr_Format(PyExc_TypeError, "can't build Stream from '%s'", Py_TYPE(object)->tp_name);
+    return 0;
+}
+
+}  // namespace
+
+// Not noexcept: the instance tests may run Python code and the stream test calls .NET.
+int convert_to_stream(PyObject *object, void *stream)
+{
+    return convert_object_to_stream(object, static_cast<StreamArg *>(stream));
+}
+
+int python_file_class_test(PyObject *object)
+{
+    for (const FileClass &file_class : kFileClasses) {
+        const int is_file = is_instance_of_class(object, file_class.module, interned.*file_class.name);
+        if (is_file < 0)
+            PyErr_Clear();
+        if (is_file != 0)
+            return is_file;
+    }
+    return 0;
+}
+
+// ---- Reading the file's answers --------------------------------------------------------------
+
+namespace {
+
+// 1 or 0 for exactly True or False; else TypeError "can't build bool from '%s'" and -1.
+int exact_truth(PyObject *answer) noexcept
+{
+    if (PyBool_Check(answer))
+        return answer == Py_True ? 1 : 0;
+    PyErr_Format(PyExc_TypeError, "can't build bool from '%s'", Py_TYPE(answer)->tp_name);
+    return -1;
+}
+
+PyObject *call_method(PyObject *file, PyObject *name)
+{
+    return PyObject_CallMethodObjArgs(file, name, nullptr);
+}
+
+// A count the file answered for `asked` bytes: 0 for None, else the integer, which must lie in
+// 0..asked. -1 with the error pending.
+int32_t transferred_count(PyObject *answer, PyObject *method, int32_t asked) noexcept
+{
+    if (answer == Py_None)
+        return 0;
+    int32_t count = 0;
+    if (!convert_to_int32(answer, &count))
+        return -1;
+    if (count < 0 || count > asked) {
+        PyErr_Format(PyExc_OSError, "%U() returned invalid length %d (should have been between 0 and %d)", method,
+                     count, asked);
+        return -1;
+    }
+    return count;
+}
+
+// A position the file answered: a non-negative int64, or -1 with the error pending.
+int64_t answered_position(PyObject *answer, PyObject *method) noexcept
+{
+    int64_t position = 0;
+    if (!convert_to_int64(answer, &position))
+        return -1;
+    if (position < 0) {
+        PyErr_Format(PyExc_OSError, "%U() returned an invalid position %lld", method,
+                     static_cast<long long>(position));
+        return -1;
+    }
+    return position;
+}
+
+PyObject *new_int64(int64_t value) noexcept
+{
+    return PyLong_FromLongLong(value);
+}
+
+// `method`(view) over count bytes at data: the count the file answered, or -1.
+int32_t lend_to_file(PyObject *file, PyObject *method, void *data, int32_t count, bool readonly)
+{
+    if (count < 0 || (data == nullptr && count > 0)) {
+        PyErr_Format(PyExc_ValueError, "%U() was asked for %d bytes at %p", method, count, data);
+        return -1;
+    }
+    LentView view(data, count, readonly);
+    if (view.get() == nullptr)
+        return -1;
+    PyRef answer = PyRef::steal(PyObject_CallMethodObjArgs(file, method, view.get(), nullptr));
+    if (!answer)
+        return -1;
+    if (!view.withdraw())
+        return -1;
+    return transferred_count(answer.get(), method, count);
+}
+
+}  // namespace
+
+int is_python_stream_closed(PyObject *file)
+{
+    PyRef closed = PyRef::steal(PyObject_GetAttr(file, interned.closed));
+    const int truth = closed ? exact_truth(closed.get()) : -1;
+    if (truth >= 0)
+        return truth;
+    raise_chained(PyExc_TypeError, "An error occurred while checking if the stream is closed");
+    return -1;
+}
+
+// ---- The services ----------------------------------------------------------------------------
+
+namespace {
+
+int32_t KALVERO_CLR_CALL pystream_write(py_object file, const uint8_t *data, int32_t count)
+{
+    // The view is read-only: the const is kept by the buffer protocol, not by the type.
+    return lend_to_file(file, interned.write, const_cast<uint8_t *>(data), count, true);
+}
+
+int32_t KALVERO_CLR_CALL pystream_write_byte(py_object file, int32_t value, int32_t)
+{
+    uint8_t byte = static_cast<uint8_t>(value & 0xFF);
+    return lend_to_file(file, interned.write, &byte, 1, true);
+}
+
+int32_t KALVERO_CLR_CALL pystream_readinto(py_object file, uint8_t *data, int32_t count)
+{
+    return lend_to_file(file, interned.readinto, data, count, false);
+}
+
+int32_t KALVERO_CLR_CALL pystream_read_byte(py_object file)
+{
+    uint8_t byte = 0;
+    LentView view(&byte, 1, false);
+    if (view.get() == nullptr)
+        return PYSTREAM_READ_BYTE_FAILED;
+    PyRef answer = PyRef::steal(PyObject_CallMethodObjArgs(file, interned.readinto, view.get(), nullptr));
+    if (!answer || !view.withdraw())
+        return PYSTREAM_READ_BYTE_FAILED;
+    if (answer.get() == Py_None) {
+        PyErr_SetString(PyExc_OSError, "no bytes are available for reading");
+        return PYSTREAM_READ_BYTE_FAILED;
+    }
+    const int32_t count = transferred_count(answer.get(), interned.readinto, 1);
+    if (count < 0)
+        return PYSTREAM_READ_BYTE_FAILED;
+    return count == 0 ? int32_t{PYSTREAM_END_OF_STREAM} : int32_t{byte};
+}
+
+int64_t KALVERO_CLR_CALL pystream_seek(py_object file, int64_t offset, int32_t origin)
+{
+    PyRef where = PyRef::steal(new_int64(offset));
+    PyRef from = PyRef::steal(PyLong_FromLong(origin));
+    if (!where || !from)
+        return -1;
+    PyRef answer = PyRef::steal(PyObject_CallMethodObjArgs(file, interned.seek, where.get(), from.get(), nullptr));
+    return answer ? answered_position(answer.get(), interned.seek) : -1;
+}
+
+int32_t KALVERO_CLR_CALL pystream_set_length(py_object file, int64_t length)
+{
+    PyRef size = PyRef::steal(new_int64(length));
+    if (!size)
+        return PY_STATUS_FAILED;
+    PyRef truncated = PyRef::steal(PyObject_CallMethodObjArgs(file, interned.truncate, size.get(), nullptr));
+    if (!truncated)
+        return PY_STATUS_FAILED;
+    // Only a position beyond the new end moves, as .NET moves it; failures of that are not the
+    // caller's concern.
+    PyRef told = PyRef::steal(call_method(file, interned.tell));
+    int64_t position = -1;
+    if (!told || !convert_to_int64(told.get(), &position)) {
+        PyErr_Clear();
+        return PY_STATUS_OK;
+    }
+    if (position >= 0 && length >= 0 && position > length) {
+        PyRef start = PyRef::steal(PyLong_FromLong(0));
+        PyRef moved = PyRef::steal(
+            start ? PyObject_CallMethodObjArgs(file, interned.seek, size.get(), start.get(), nullptr) : nullptr);
+        if (!moved)
+            PyErr_Clear();
+    }
+    return PY_STATUS_OK;
+}
+
+int32_t KALVERO_CLR_CALL pystream_flush(py_object file)
+{
+    PyRef answer = PyRef::steal(call_method(file, interned.flush));
+    return answer ? PY_STATUS_OK : PY_STATUS_FAILED;
+}
+
+void KALVERO_CLR_CALL pystream_close(py_object file)
+{
+    PyObject *type, *value, *traceback;
+    PyErr_Fetch(&type, &value, &traceback);
+    PyRef answer = PyRef::steal(call_method(file, interned.close));
+    if (!answer)
+        PyErr_WriteUnraisable(file);
+    PyErr_Restore(type, value, traceback);
+}
+
+// readable, writable or seekable: 1, 0 (also for a closed file), or -1.
+int32_t ask_ability(PyObject *file, PyObject *method)
+{
+    const int closed = is_python_stream_closed(file);
+    if (closed != 0)
+        return closed > 0 ? 0 : -1;
+    PyRef answer = PyRef::steal(call_method(file, method));
+    return answer ? exact_truth(answer.get()) : -1;
+}
+
+int32_t KALVERO_CLR_CALL pystream_can_read(py_object file)
+{
+    return ask_ability(file, interned.readable);
+}
+
+int32_t KALVERO_CLR_CALL pystream_can_write(py_object file)
+{
+    return ask_ability(file, interned.writable);
+}
+
+int32_t KALVERO_CLR_CALL pystream_can_seek(py_object file)
+{
+    return ask_ability(file, interned.seekable);
+}
+
+int64_t KALVERO_CLR_CALL pystream_position(py_object file)
+{
+    PyRef answer = PyRef::steal(call_method(file, interned.tell));
+    return answer ? answered_position(answer.get(), interned.tell) : -1;
+}
+
+// The seek that pystream_length makes: the answer, a new reference, or null.
+PyObject *seek_to(PyObject *file, PyObject *offset, long origin)
+{
+    PyRef from = PyRef::steal(PyLong_FromLong(origin));
+    return from ? PyObject_CallMethodObjArgs(file, interned.seek, offset, from.get(), nullptr) : nullptr;
+}
+
+// The end of a seekable file, the position put back; -1 with the error pending.
+int64_t measure_length(PyObject *file)
+{
+    PyRef zero = PyRef::steal(PyLong_FromLong(0));
+    if (!zero)
+        return -1;
+    PyRef position = PyRef::steal(seek_to(file, zero.get(), 1));
+    if (!position)
+        return -1;
+    PyRef end = PyRef::steal(seek_to(file, zero.get(), 2));
+    if (!end)
+        return -1;
+    PyRef back = PyRef::steal(PyObject_CallMethodObjArgs(file, interned.seek, position.get(), nullptr));
+    if (!back)
+        return -1;
+    return answered_position(end.get(), interned.seek);
+}
+
+int64_t KALVERO_CLR_CALL pystream_length(py_object file)
+{
+    const int closed = is_python_stream_closed(file);
+    if (closed != 0)
+        return closed > 0 ? int64_t{PYSTREAM_LENGTH_CLOSED} : int64_t{PYSTREAM_LENGTH_FAILED};
+    PyRef seekable = PyRef::steal(call_method(file, interned.seekable));
+    const int can_seek = seekable ? exact_truth(seekable.get()) : -1;
+    if (can_seek == 0)
+        return PYSTREAM_LENGTH_NOT_SEEKABLE;
+    const int64_t length = can_seek > 0 ? measure_length(file) : -1;
+    if (length >= 0)
+        return length;
+    raise_chained(PyExc_TypeError, "While calculating the length of the stream, an error occurred.");
+    return PYSTREAM_LENGTH_FAILED;
+}
+
+constexpr PyStreamServices kPythonStreamServices = {
+    .pystream_write = pystream_write,
+    .pystream_write_byte = pystream_write_byte,
+    .pystream_readinto = pystream_readinto,
+    .pystream_read_byte = pystream_read_byte,
+    .pystream_seek = pystream_seek,
+    .pystream_set_length = pystream_set_length,
+    .pystream_flush = pystream_flush,
+    .pystream_close = pystream_close,
+    .pystream_can_read = pystream_can_read,
+    .pystream_can_write = pystream_can_write,
+    .pystream_can_seek = pystream_can_seek,
+    .pystream_position = pystream_position,
+    .pystream_length = pystream_length,
+};
+
+}  // namespace
+
+const PyStreamServices *python_stream_services() noexcept
+{
+    return &kPythonStreamServices;
+}
+
+}  // namespace kalvero
