@@ -11,9 +11,12 @@ import os
 import tempfile
 import unittest
 
+import ctypes
+
 import kalvero
 from kalvero import _kalvero, vestra
 
+import _fixture_wrappers as fx
 from support import control
 
 # Keywords that `process` overloads take, in every wrong combination the sweep tries.
@@ -80,6 +83,7 @@ def hostile_values(samples):
         lying(__len__=raising, __getitem__=raising), lying(__len__=lambda self: -1, __getitem__=raising),
         lying(__len__=lambda self: 2 ** 40, __getitem__=lambda self, i: (_ for _ in ()).throw(IndexError(i))),
         lying(__len__=lambda self: 3, __getitem__=lambda self, i: 5 if i < 3 else (_ for _ in ()).throw(IndexError)),
+        lying(__len__=lambda self: 1, __getitem__=lambda self, i: "in.kpres"),  # never an IndexError
         lying(__iter__=raising), lying(__getattr__=raising),
         lying(read=raising, write=raising, readinto=raising, seek=raising, tell=raising, closed=True),
         vestra.BytesAsStream(b"kpres 1\nslide\n"),
@@ -88,6 +92,28 @@ def hostile_values(samples):
                         _kalvero.ImagePixelFormat, _kalvero.PdfComplianceLevel):
         values += [list(enumeration)[0], list(enumeration)[-1]]
     return values + samples
+
+
+def net_made(net):
+    """Objects of the wrapper types that only .NET makes, by type: collections of every kind, a
+    .NET stream, an enumerator and a text extraction's typed array."""
+    net.standin_control_new_collection.restype = ctypes.c_size_t
+    net.standin_control_new_collection.argtypes = [ctypes.c_char_p, ctypes.py_object]
+    net.standin_control_new_stream.restype = ctypes.c_size_t
+    net.standin_control_new_stream.argtypes = [ctypes.py_object, ctypes.c_int32, ctypes.c_int32, ctypes.c_int32]
+    interop = _kalvero._tamrix._interop
+    kinds = [("List", interop._IListWrapper), ("List", interop._ColBaseWrapper), ("ArrayList", interop._ArrListWrapper),
+             ("Array", interop._ArrayWrapper), ("StringArray", interop._ArrayWrapper),
+             ("ReadOnlyCollection", interop._IColWrapper), ("ReadOnlyCollection", interop._RoColBaseWrapper),
+             ("Enumerable", interop._IterableWrapper), ("List", interop._IDisposableWrapper)]
+    made = {}
+    for kind, type_ in kinds:
+        items = ["a", "b"] if kind == "StringArray" else [3, "b", None, 1.5]
+        made.setdefault(type_, []).append(fx.wrap(net.standin_control_new_collection(kind.encode(), items), type_))
+    made[interop._IterWrapper] = [iter(made[interop._IterableWrapper][0])]
+    made[interop._StreamWrapper] = [fx.wrap(net.standin_control_new_stream(b"kpres 1\nslide\n", 1, 1, 1),
+                                            interop._StreamWrapper)]
+    return made
 
 
 def entries(cls):
@@ -161,6 +187,11 @@ class HostileSweep(unittest.TestCase):
                 except Exception:
                     pass
             instances[cls] = made
+        for cls, made in net_made(net).items():
+            instances[cls] += made
+        extracted = _kalvero.PresentationTextExtractor.process(self.input, _kalvero.TextExtractionMode.ARRANGED)
+        instances[type(extracted)].append(extracted)
+        instances[type(iter(extracted))].append(iter(extracted))
         samples = [obj for made in instances.values() for obj in made[:1]]
         samples.append(_kalvero.PdfConverterOptions().get_type())
         values = hostile_values(samples)
@@ -169,10 +200,12 @@ class HostileSweep(unittest.TestCase):
         os.chdir(self.folder.name)
         try:
             for cls in types:
-                self.sweep_type(cls, instances[cls], values, short)
+                # A container fed a long str would take it item by item.
+                contains = cls.__module__ != "kalvero" and not cls.__name__.startswith("_ModuleVersion")
+                self.sweep_type(cls, instances[cls], short if contains else values, short)
         finally:
             os.chdir(cwd)
-        del instances, samples, values, short, made
+        del instances, samples, values, short, made, extracted
         gc.collect()
         self.assertEqual(self.failures, [])
         self.assertEqual(net.standin_control_live_objects(), live, "handles leaked by the sweep")
