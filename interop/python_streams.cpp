@@ -1,7 +1,7 @@
 // Python file objects as .NET streams. A file is lent to .NET for one call as the borrowed object
 // of a StreamArg; .NET then works it through the thirteen services of group 8, each a call of one
 // of the file's methods. Memory that .NET hands to write and readinto reaches the file as a
-// _ShlBufferView, valid only while that one service call runs.
+// memoryview of a _ShlBufferView, usable only while that one service call runs.
 //
 // The services run Python code while a .NET call is in progress, so none of them is noexcept: a
 // daemon thread ended at exit unwinds through them.
@@ -23,10 +23,12 @@ namespace kalvero {
 
 // ---- _ShlBufferView --------------------------------------------------------------------------
 //
-// Lent (data set) for the one service call that made it, then withdrawn: data cleared, so that a
-// file which kept the view gets BufferError from it instead of memory that .NET may have freed.
-// exports counts the buffers handed out; one still held when the call ends means the file kept
-// the memory itself, and the service fails.
+// The file is handed a memoryview of a _ShlBufferView, never the view itself, so that every
+// memoryview it can make of the lent memory (slices, casts, memoryview(b)) shares one managed
+// buffer. When the call ends that managed buffer is released even while such views survive:
+// CPython then refuses every access through them, as it does after memoryview.release(). The
+// _ShlBufferView exports its memory once, to that managed buffer, so no second exporter escapes
+// the release; withdrawn (data cleared), it exports nothing more.
 
 struct ShlBufferViewObject {
     PyObject_HEAD
@@ -41,9 +43,13 @@ namespace {
 int ShlBufferView_getbuffer(PyObject *self, Py_buffer *view, int flags) noexcept
 {
     auto *lent = reinterpret_cast<ShlBufferViewObject *>(self);
+    view->obj = nullptr;
     if (lent->data == nullptr) {
         PyErr_SetString(PyExc_BufferError, "the memory of this view was lent for one call only");
-        view->obj = nullptr;
+        return -1;
+    }
+    if (lent->exports > 0) {
+        PyErr_SetString(PyExc_BufferError, "the memory of this view is lent through one memoryview only");
         return -1;
     }
     if (PyBuffer_FillInfo(view, self, lent->data, lent->length, lent->readonly, flags) < 0)
@@ -62,10 +68,37 @@ PyBufferProcs shl_buffer_view_procs = {
     .bf_releasebuffer = ShlBufferView_releasebuffer,
 };
 
+// Reaches into the memoryview and its managed buffer as memoryobject.c does. Their layout and
+// flags are the same in the headers of CPython 3.6 to 3.13; a later CPython is checked again
+// before it is built for.
+#if PY_VERSION_HEX >= 0x030E0000
+#error "check the layout of PyMemoryViewObject and _PyManagedBufferObject for this CPython"
+#endif
+
+// Releases `memory` as memoryview.release() does, then its managed buffer under every other view
+// of it, which CPython then refuses to read or write: true when such views survived or `memory`
+// had exported a buffer.
+bool release_every_view(PyObject *memory) noexcept
+{
+    auto *view = reinterpret_cast<PyMemoryViewObject *>(memory);
+    _PyManagedBufferObject *managed = view->mbuf;
+    if ((view->flags & _Py_MEMORYVIEW_RELEASED) == 0 && view->exports == 0) {
+        view->flags |= _Py_MEMORYVIEW_RELEASED;
+        --managed->exports;
+    }
+    const bool kept = managed->exports > 0;
+    if ((managed->flags & _Py_MANAGED_BUFFER_RELEASED) == 0) {
+        managed->flags |= _Py_MANAGED_BUFFER_RELEASED;
+        PyObject_GC_UnTrack(managed);
+        PyBuffer_Release(&managed->master);
+    }
+    return kept;
+}
+
 // The byte that a view of no bytes points at: a null data pointer means "withdrawn".
 uint8_t no_bytes;
 
-// A view lent for the duration of one service call.
+// Memory lent to a file for the duration of one service call, as a memoryview.
 class LentView {
 public:
     LentView(void *data, int32_t count, bool readonly) noexcept
@@ -78,29 +111,39 @@ public:
         view->readonly = readonly ? 1 : 0;
         view->exports = 0;
         view_ = PyRef::steal(reinterpret_cast<PyObject *>(view));
+        memory_ = PyRef::steal(PyMemoryView_FromObject(view_.get()));
     }
     LentView(const LentView &) = delete;
     LentView &operator=(const LentView &) = delete;
     ~LentView() { withdraw(); }
 
-    PyObject *get() const noexcept { return view_.get(); }
+    explicit operator bool() const noexcept { return static_cast<bool>(memory_); }
 
-    // Withdraws the memory; false with BufferError when the file still holds a buffer of it.
-    bool withdraw() noexcept
+    // file.method(memoryview), the loan ended after it: the answer, or null with the error: the
+    // call's own, else BufferError when the file kept a view of the memory.
+    PyRef lend_to(PyObject *file, PyObject *method)
     {
-        auto *view = reinterpret_cast<ShlBufferViewObject *>(view_.get());
-        if (view == nullptr || view->data == nullptr)
-            return true;
-        view->data = nullptr;
-        view->length = 0;
-        if (view->exports == 0)
-            return true;
+        PyRef answer = PyRef::steal(PyObject_CallMethodObjArgs(file, method, memory_.get(), nullptr));
+        if (!withdraw() || !answer)
+            return answer;
         PyErr_SetString(PyExc_BufferError, "the file object kept a buffer of memory lent for one call");
-        return false;
+        return PyRef();
     }
 
 private:
+    // Ends the loan: true when the file kept a view of the memory, which is unusable all the same.
+    bool withdraw() noexcept
+    {
+        if (!memory_)
+            return false;
+        const bool kept = release_every_view(memory_.get());
+        memory_ = PyRef();
+        reinterpret_cast<ShlBufferViewObject *>(view_.get())->data = nullptr;
+        return kept;
+    }
+
     PyRef view_;
+    PyRef memory_;
 };
 
 }  // namespace
@@ -263,14 +306,10 @@ int32_t lend_to_file(PyObject *file, PyObject *method, void *data, int32_t count
         return -1;
     }
     LentView view(data, count, readonly);
-    if (view.get() == nullptr)
+    if (!view)
         return -1;
-    PyRef answer = PyRef::steal(PyObject_CallMethodObjArgs(file, method, view.get(), nullptr));
-    if (!answer)
-        return -1;
-    if (!view.withdraw())
-        return -1;
-    return transferred_count(answer.get(), method, count);
+    PyRef answer = view.lend_to(file, method);
+    return answer ? transferred_count(answer.get(), method, count) : -1;
 }
 
 }  // namespace
@@ -310,10 +349,10 @@ int32_t KALVERO_CLR_CALL pystream_read_byte(py_object file)
 {
     uint8_t byte = 0;
     LentView view(&byte, 1, false);
-    if (view.get() == nullptr)
+    if (!view)
         return PYSTREAM_READ_BYTE_FAILED;
-    PyRef answer = PyRef::steal(PyObject_CallMethodObjArgs(file, interned.readinto, view.get(), nullptr));
-    if (!answer || !view.withdraw())
+    PyRef answer = view.lend_to(file, interned.readinto);
+    if (!answer)
         return PYSTREAM_READ_BYTE_FAILED;
     if (answer.get() == Py_None) {
         PyErr_SetString(PyExc_OSError, "no bytes are available for reading");

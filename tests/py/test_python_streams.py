@@ -307,6 +307,33 @@ class ClosedIsInt(Hostile):
     closed = 0
 
 
+# What a file keeps of the view it was lent, and whether that holds on to the lent memory.
+KEPT = [
+    ("the view", lambda b: b, False),
+    ("its exporter", lambda b: b.obj, False),
+    ("a slice", lambda b: b[1:], True),
+    ("a view of it", lambda b: memoryview(b), True),
+    ("a cast", lambda b: b.cast("B"), True),
+]
+KEPT_MEMORY = "the file object kept a buffer of memory lent for one call"
+
+
+class Keeping(io.BytesIO):
+    """An in-memory file that keeps `keep(b)` of every buffer lent to its write and readinto."""
+
+    def __init__(self, keep, initial=b""):
+        super().__init__(initial)
+        self.keep, self.kept = keep, []
+
+    def write(self, b):
+        self.kept.append(self.keep(b))
+        return super().write(b)
+
+    def readinto(self, b):
+        self.kept.append(self.keep(b))
+        return super().readinto(b)
+
+
 class HostileFiles(unittest.TestCase):
     """Every failure reaches .NET as the failure answer with the Python error pending; nothing
     else is left pending."""
@@ -413,23 +440,60 @@ class HostileFiles(unittest.TestCase):
         if hook is not None:
             self.assertEqual([type(s.exc_value) for s in seen], [KeyError])
 
-    def test_a_view_kept_by_the_file_is_withdrawn(self):
-        kept = []
-        keep_view = Hostile(write=lambda self, b: kept.append(b) or len(memoryview(b)))
-        self.assertEqual(self.call("write", keep_view, b"abcd"), (4, None))
-        with self.assertRaises(BufferError):
-            memoryview(kept[0])
-        with self.assertRaises(BufferError):
-            bytes(kept[0])
-        keep_memory = Hostile(readinto=lambda self, b: kept.append(memoryview(b)) or 0)
-        self.assert_failure(self.call("readinto", keep_memory, bytearray(4)), -1, BufferError)
-        self.assertEqual(type(kept[1].obj).__name__, "_ShlBufferView")
-        with self.assertRaises(BufferError):
-            memoryview(kept[1].obj)
-        with self.assertRaises(TypeError):
-            type(kept[1].obj)()
-        readonly = Hostile(write=lambda self, b: memoryview(b).cast("B").__setitem__(0, 1))
+    def test_views_kept_by_the_file_are_released(self):
+        for what, keep, kept_memory in KEPT:
+            for name, data in [("write", bytearray(b"abcd")), ("readinto", bytearray(4))]:
+                with self.subTest(name, keeps=what):
+                    file = Keeping(keep, b"wxyz")
+                    outcome = self.call(name, file, data)
+                    if kept_memory:
+                        self.assert_failure(outcome, -1, BufferError, KEPT_MEMORY)
+                    else:
+                        self.assertEqual(outcome, (4, None))
+                        self.assertEqual(data, b"wxyz" if name == "readinto" else file.getvalue())
+                    self.assert_unusable(file.kept)
+
+    def test_views_kept_past_a_conversion_are_released(self):
+        expected = io.BytesIO()
+        kalvero.PresentationToPdfConverter.process(io.BytesIO(SAMPLE), expected)
+        for what, keep, kept_memory in KEPT:
+            for role in ("source", "sink"):
+                with self.subTest(role, keeps=what):
+                    file = Keeping(keep, SAMPLE if role == "source" else b"")
+                    source, sink = (file, io.BytesIO()) if role == "source" else (io.BytesIO(SAMPLE), file)
+                    if kept_memory:
+                        with self.assertRaises(BufferError) as raised:
+                            kalvero.PresentationToPdfConverter.process(source, sink)
+                        self.assertEqual(str(raised.exception), KEPT_MEMORY)
+                    else:
+                        kalvero.PresentationToPdfConverter.process(source, sink)
+                        self.assertEqual(sink.getvalue(), expected.getvalue())
+                    self.assert_unusable(file.kept)
+
+    def assert_unusable(self, kept):
+        """Every view kept refuses to be read, written or viewed again; a kept exporter lends no
+        more memory."""
+        self.assertTrue(kept)
+        for view in kept:
+            if isinstance(view, memoryview):
+                # tobytes first: its copy is one that ASan sees.
+                for access in (view.tobytes, lambda: view[0], lambda: view.__setitem__(slice(0, 1), b"x"),
+                               lambda: memoryview(view), lambda: view.obj):
+                    with self.assertRaisesRegex(ValueError, "^operation forbidden on released memoryview object$"):
+                        access()
+            else:
+                for access in (memoryview, bytes):
+                    with self.assertRaisesRegex(BufferError, "^the memory of this view was lent for one call only$"):
+                        access(view)
+
+    def test_lent_memory_has_one_exporter_and_keeps_read_only(self):
+        second_view = Hostile(write=lambda self, b: len(memoryview(b.obj)))
+        self.assert_failure(self.call("write", second_view, b"abcd"), -1, BufferError,
+                            "the memory of this view is lent through one memoryview only")
+        readonly = Hostile(write=lambda self, b: b.cast("B").__setitem__(0, 1))
         self.assert_failure(self.call("write", readonly, b"abcd"), -1, TypeError)
+        with self.assertRaises(TypeError):
+            interop._ShlBufferView()
 
     def test_a_hostile_file_fails_the_conversion(self):
         for source, error in [(Hostile(readinto=lambda self, b: 5 * 2 ** 20), OSError),
