@@ -7,7 +7,9 @@
 // daemon thread ended at exit unwinds through them.
 #include "interop/python_streams.hpp"
 
+#include <algorithm>
 #include <cstdint>
+#include <iterator>
 
 #include "interop/clr_call.hpp"
 #include "interop/converters.hpp"
@@ -17,6 +19,7 @@
 #include "interop/interop_types.hpp"
 #include "interop/pyref.hpp"
 #include "interop/setup_errors.hpp"
+#include "interop/variants.hpp"
 #include "interop/wrappers.hpp"
 
 namespace kalvero {
@@ -160,13 +163,6 @@ PyTypeObject ShlBufferViewType = {
 
 namespace {
 
-// 1 when object is an instance of the class `name` of `module`, 0 when not, -1 with the error.
-int is_instance_of_class(PyObject *object, const char *module, PyObject *name)
-{
-    PyRef cls = PyRef::steal(import_module_attribute(module, name));
-    return cls ? PyObject_IsInstance(object, cls.get()) : -1;
-}
-
 // A wrapper of a .NET object that KaApiStream takes: 1, 0, or -1 with the error.
 int is_net_stream(clr_handle handle)
 {
@@ -198,6 +194,54 @@ constexpr FileClass kFileClasses[] = {
     {"kalvero.vestra", &InternedNames::BytesAsStream},
 };
 
+// The io module's concrete file types. io registers each with its abstract classes when it is
+// imported, and no class can be unregistered, so an object of exactly one of them passes the
+// instance tests: it skips the abstract classes' machinery, which runs Python code for every test.
+// Found once and kept for the process; the interpreter lock guards the two statics.
+bool is_io_file_type(PyTypeObject *type)
+{
+    constexpr const char *kNames[] = {"BytesIO", "FileIO", "BufferedReader", "BufferedWriter", "BufferedRandom"};
+    static PyObject *types[std::size(kNames)];
+    static bool found = false;
+    if (!found) {
+        PyObject *made[std::size(kNames)] = {};
+        bool complete = true;
+        for (std::size_t i = 0; i < std::size(kNames) && complete; ++i) {
+            const PyRef name = PyRef::steal(PyUnicode_InternFromString(kNames[i]));
+            made[i] = name ? standard_class("io", name.get()) : nullptr;
+            complete = made[i] != nullptr && PyType_Check(made[i]);
+        }
+        if (!complete) {
+            for (PyObject *type_object : made)
+                Py_XDECREF(type_object);
+            PyErr_Clear();
+            return false;
+        }
+        // The look-up may have let another thread in that did the same.
+        if (found) {
+            for (PyObject *type_object : made)
+                Py_DECREF(type_object);
+        } else {
+            std::copy(std::begin(made), std::end(made), std::begin(types));
+            found = true;
+        }
+    }
+    return std::find(std::begin(types), std::end(types), reinterpret_cast<PyObject *>(type)) != std::end(types);
+}
+
+// 1 when the object is a file of one of the classes, 0 when not, -1 with the error pending.
+int is_python_file(PyObject *object)
+{
+    if (is_io_file_type(Py_TYPE(object)))
+        return 1;
+    for (const FileClass &file_class : kFileClasses) {
+        const int is_file = is_instance_of_class(object, file_class.module, interned.*file_class.name);
+        if (is_file != 0)
+            return is_file;
+    }
+    return 0;
+}
+
 int convert_object_to_stream(PyObject *object, StreamArg *stream)
 {
     if (object == Py_None)
@@ -212,13 +256,11 @@ int convert_object_to_stream(PyObject *object, StreamArg *stream)
         if (net_stream > 0)
             return accept_stream(stream, STREAM_ARG_HANDLE, handle);
     } else {
-        for (const FileClass &file_class : kFileClasses) {
-            const int is_file = is_instance_of_class(object, file_class.module, interned.*file_class.name);
-            if (is_file < 0)
-                return 0;
-            if (is_file > 0)
-                return accept_stream(stream, STREAM_ARG_PYTHON_FILE, reinterpret_cast<uintptr_t>(object));
-        }
+        const int is_file = is_python_file(object);
+        if (is_file < 0)
+            return 0;
+        if (is_file > 0)
+            return accept_stream(stream, STREAM_ARG_PYTHON_FILE, reinterpret_cast<uintptr_t>(object));
     }
     PyErr_Format(PyExc_TypeError, "can't build Stream from '%s'", Py_TYPE(object)->tp_name);
     return 0;
@@ -234,14 +276,10 @@ int convert_to_stream(PyObject *object, void *stream)
 
 int python_file_class_test(PyObject *object)
 {
-    for (const FileClass &file_class : kFileClasses) {
-        const int is_file = is_instance_of_class(object, file_class.module, interned.*file_class.name);
-        if (is_file < 0)
-            PyErr_Clear();
-        if (is_file != 0)
-            return is_file;
-    }
-    return 0;
+    const int is_file = is_python_file(object);
+    if (is_file < 0)
+        PyErr_Clear();
+    return is_file;
 }
 
 // ---- Reading the file's answers --------------------------------------------------------------

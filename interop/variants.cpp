@@ -23,18 +23,6 @@ std::atomic<const PyDateTime_CAPI *> last_capsule{nullptr};
 constexpr const char kDateTimeRange[] = "value too large or too small for .Net DateTime";
 constexpr const char kDecimalRange[] = "value too large for .Net decimal";
 
-// 1 when the object is an instance of the named class, 0 when not, -1 with the error pending.
-int is_instance_of_class(PyObject *object, const char *module, PyObject *name)
-{
-    const PyRef cls = PyRef::steal(standard_class(module, name));
-    if (!cls)
-        return -1;
-    // A class of the plain metaclass answers by its subtypes; others may define their own test.
-    if (PyType_Check(cls.get()) && Py_TYPE(cls.get()) == &PyType_Type)
-        return PyObject_TypeCheck(object, reinterpret_cast<PyTypeObject *>(cls.get())) ? 1 : 0;
-    return PyObject_IsInstance(object, cls.get());
-}
-
 // An interned name of the few that the conversions look up, made once and kept for the process as
 // the interned names are; null without an error when it cannot be made.
 PyObject *lookup_name(const char *text)
@@ -43,7 +31,8 @@ PyObject *lookup_name(const char *text)
         const char *text;
         PyObject *name;
     };
-    static Name names[] = {{"decimal", nullptr}, {"uuid", nullptr}, {"datetime", nullptr}, {"datetime_CAPI", nullptr}};
+    static Name names[] = {{"decimal", nullptr}, {"uuid", nullptr},           {"datetime", nullptr},
+                           {"datetime_CAPI", nullptr}, {"io", nullptr}, {"kalvero.vestra", nullptr}};
     for (Name &entry : names) {
         if (std::strcmp(entry.text, text) != 0)
             continue;
@@ -211,6 +200,17 @@ PyObject *standard_class(const char *module, PyObject *name)
         PyErr_Clear();
     }
     return import_module_attribute(module, name);
+}
+
+int is_instance_of_class(PyObject *object, const char *module, PyObject *name)
+{
+    const PyRef cls = PyRef::steal(standard_class(module, name));
+    if (!cls)
+        return -1;
+    // A class of the plain metaclass answers by its subtypes; others may define their own test.
+    if (PyType_Check(cls.get()) && Py_TYPE(cls.get()) == &PyType_Type)
+        return PyObject_TypeCheck(object, reinterpret_cast<PyTypeObject *>(cls.get())) ? 1 : 0;
+    return PyObject_IsInstance(object, cls.get());
 }
 
 namespace {

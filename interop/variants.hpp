@@ -43,5 +43,7 @@ bool convert_uuid_to_net(PyObject *uuid, uint8_t *guid);
 // A class of a standard module, found in the module table or else imported; a new reference, or
 // null with ImportError pending.
 PyObject *standard_class(const char *module, PyObject *name);
+// 1 when the object is an instance of that class, 0 when not, -1 with the error pending.
+int is_instance_of_class(PyObject *object, const char *module, PyObject *name);
 
 }  // namespace kalvero
