@@ -332,6 +332,22 @@ const PyStreamServices *python_streams_or_raise()
     return services;
 }
 
+// Appends what `read` (a count of bytes put into a chunk of kChunk, 0 at the end, negative on
+// failure) gives until the end; false on a failure.
+template <class Read>
+bool read_in_chunks(Read read, std::string *bytes)
+{
+    uint8_t chunk[kChunk];
+    for (;;) {
+        const int32_t got = read(chunk);
+        if (got < 0)
+            return false;
+        if (got == 0)
+            return true;
+        bytes->append(reinterpret_cast<const char *>(chunk), static_cast<std::size_t>(got));
+    }
+}
+
 // An ability of a lent file: 1, 0 after raising NotSupportedException, -1 with the module's error.
 int32_t file_can(int32_t answer, std::string_view what)
 {
@@ -345,15 +361,7 @@ bool read_python_file(py_object file, std::string *bytes)
     const PyStreamServices *services = python_streams_or_raise();
     if (services == nullptr || file_can(services->pystream_can_read(file), "reading") != 1)
         return false;
-    uint8_t chunk[kChunk];
-    for (;;) {
-        const int32_t got = services->pystream_readinto(file, chunk, kChunk);
-        if (got < 0)
-            return false;
-        if (got == 0)
-            return true;
-        bytes->append(reinterpret_cast<const char *>(chunk), static_cast<std::size_t>(got));
-    }
+    return read_in_chunks([&](uint8_t *chunk) { return services->pystream_readinto(file, chunk, kChunk); }, bytes);
 }
 
 bool write_python_file(py_object file, std::string_view bytes)
@@ -382,15 +390,7 @@ bool read_net_stream(clr_handle handle, std::string *bytes)
         raise_not_supported("reading");
         return false;
     }
-    uint8_t chunk[kChunk];
-    for (;;) {
-        const int32_t got = read_stream(handle, chunk, kChunk);
-        if (got < 0)
-            return false;
-        if (got == 0)
-            return true;
-        bytes->append(reinterpret_cast<const char *>(chunk), static_cast<std::size_t>(got));
-    }
+    return read_in_chunks([&](uint8_t *chunk) { return read_stream(handle, chunk, kChunk); }, bytes);
 }
 
 bool write_net_stream(clr_handle handle, std::string_view bytes)
