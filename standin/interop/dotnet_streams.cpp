@@ -219,16 +219,26 @@ void Flush(clr_handle handle)
     log_stream("Flush", handle, {}, stream != nullptr ? 0 : -1);
 }
 
+// The open stream of a Read or Write of `count` bytes at `data`; null after raising.
+std::shared_ptr<StreamState> stream_to_transfer(clr_handle handle, const uint8_t *data, int32_t count)
+{
+    if (data == nullptr && count > 0) {
+        raise_null_argument("buffer");
+        return nullptr;
+    }
+    if (count < 0) {
+        raise_dotnet_exception("System.ArgumentOutOfRangeException",
+                               "Non-negative number required. (Parameter 'count')");
+        return nullptr;
+    }
+    return open_stream_or_raise(handle);
+}
+
 // Shared by Read and the library: the count read, 0 at the end; -1 after raising.
 int32_t read_stream(clr_handle handle, uint8_t *data, int32_t count)
 {
     int32_t got = -1;
-    if (data == nullptr && count > 0) {
-        raise_null_argument("buffer");
-    } else if (count < 0) {
-        raise_dotnet_exception("System.ArgumentOutOfRangeException",
-                               "Non-negative number required. (Parameter 'count')");
-    } else if (const std::shared_ptr<StreamState> stream = open_stream_or_raise(handle); stream != nullptr) {
+    if (const std::shared_ptr<StreamState> stream = stream_to_transfer(handle, data, count); stream != nullptr) {
         if (!stream->abilities.can_read) {
             raise_not_supported("reading");
         } else if (const int64_t read = stream->read_at(stream->position, data, count); read < 0) {
@@ -294,12 +304,7 @@ int64_t SetLength(clr_handle handle, int32_t no_size, int64_t size)
 bool write_stream(clr_handle handle, const uint8_t *data, int32_t count)
 {
     bool written = false;
-    if (data == nullptr && count > 0) {
-        raise_null_argument("buffer");
-    } else if (count < 0) {
-        raise_dotnet_exception("System.ArgumentOutOfRangeException",
-                               "Non-negative number required. (Parameter 'count')");
-    } else if (const std::shared_ptr<StreamState> stream = open_stream_or_raise(handle); stream != nullptr) {
+    if (const std::shared_ptr<StreamState> stream = stream_to_transfer(handle, data, count); stream != nullptr) {
         if (!stream->abilities.can_write) {
             raise_not_supported("writing");
         } else if (!stream->write_at(stream->position, data, count)) {
