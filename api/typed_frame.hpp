@@ -111,14 +111,7 @@ PyObject *typed_enumerator_next(PyObject *self)
     if (!moved.failed && moved.value == CLR_MOVE_NEXT_ITEM)
         return Wrap(element);
     release_handle(element);
-    if (moved.failed)
-        return nullptr;
-    if (moved.value == CLR_MOVE_NEXT_END) {
-        PyErr_SetNone(PyExc_StopIteration);
-        return nullptr;
-    }
-    // Ending quietly here would pass a broken enumeration off as a complete one.
-    return raise_silent_failure("MoveNext");
+    return move_next_without_item(moved);
 }
 
 }  // namespace kalvero

@@ -58,6 +58,11 @@ PyObject *iter_wrapper_next(PyObject *self)
     if (!moved.failed && moved.value == CLR_MOVE_NEXT_ITEM && item != nullptr)
         return item;
     Py_XDECREF(item);
+    return move_next_without_item(moved);
+}
+
+PyObject *move_next_without_item(ClrOutcome<int32_t> moved) noexcept
+{
     if (moved.failed)
         return nullptr;
     if (moved.value == CLR_MOVE_NEXT_END) {

@@ -5,6 +5,7 @@
 #include <Python.h>
 
 #include "host/interop_contract.h"
+#include "interop/clr_call.hpp"
 
 namespace kalvero {
 
@@ -31,5 +32,9 @@ PyObject *iterable_enumerator(PyObject *self);
 
 // The next-item slot of _IterWrapper.
 PyObject *iter_wrapper_next(PyObject *self);
+
+// What a next-item slot answers when MoveNext gave no item: the pending error, StopIteration at
+// the end, or SystemError for an answer that is neither.
+PyObject *move_next_without_item(ClrOutcome<int32_t> moved) noexcept;
 
 }  // namespace kalvero

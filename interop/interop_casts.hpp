@@ -62,16 +62,20 @@ struct InterfaceCasts : FullCasts<Check, Table, Type> {
     }
 };
 
+// Method-table rows of the cast methods, in table order.
+#define KALVERO_CAST_METHODS(Casts)                                                   \
+    {"_type_of", Casts::type_of, METH_NOARGS | METH_STATIC, nullptr},                 \
+    {"_cast_to", Casts::cast_to, METH_O | METH_STATIC, nullptr},                      \
+    {"_cast_from", ::kalvero::wrapper_cast_from, METH_O, nullptr},                    \
+    {"_is_assignable", Casts::is_assignable, METH_O | METH_STATIC, nullptr},          \
+    {"_reinterpret_obj", Casts::reinterpret_obj, METH_O | METH_STATIC, nullptr},      \
+    {"_cast_as", Casts::cast_as, METH_O | METH_STATIC, nullptr}
+
 // The members every interop type has, in table order; types with more members list these after theirs.
 template <class Casts>
 inline PyMethodDef wrapper_methods[] = {
     {"get_type", wrapper_get_type, METH_NOARGS, nullptr},
-    {"_type_of", Casts::type_of, METH_NOARGS | METH_STATIC, nullptr},
-    {"_cast_to", Casts::cast_to, METH_O | METH_STATIC, nullptr},
-    {"_cast_from", wrapper_cast_from, METH_O, nullptr},
-    {"_is_assignable", Casts::is_assignable, METH_O | METH_STATIC, nullptr},
-    {"_reinterpret_obj", Casts::reinterpret_obj, METH_O | METH_STATIC, nullptr},
-    {"_cast_as", Casts::cast_as, METH_O | METH_STATIC, nullptr},
+    KALVERO_CAST_METHODS(Casts),
     {nullptr},
 };
 

@@ -1,4 +1,7 @@
-// The interop wrapper types of `_kalvero._tamrix._interop`.
+// The interop wrapper types of `_kalvero._tamrix._interop`. Instances are made only by the code that
+// wraps a .NET handle, so the types have no constructor that Python can call and cannot be
+// subclassed. Each type's statics call the cast methods of its .NET class once the type's readiness
+// passed.
 #pragma once
 
 #include <Python.h>

@@ -140,36 +140,30 @@ bool mark_wrapper_type(PyTypeObject *type) noexcept
     return true;
 }
 
-bool add_interop_type(PyObject *module, const InteropTypeEntry &entry) noexcept
+}  // namespace
+
+bool add_wrapper_type(PyObject *module, const char *name, PyTypeObject *type,
+                      std::span<PyTypeObject *const> interfaces, bool markers) noexcept
 {
-    PyTypeObject *type = entry.type;
     if (PyType_Ready(type) < 0) {
         raise_type_init_error(kTypeNotReady, type->tp_name);
         return false;
     }
-    if (!entry.interfaces.empty()) {
-        const int count = static_cast<int>(entry.interfaces.size());
-        if (!set_additional_interfaces(type, count, entry.interfaces.data())) {
+    if (!interfaces.empty()) {
+        const int count = static_cast<int>(interfaces.size());
+        if (!set_additional_interfaces(type, count, interfaces.data())) {
             raise_type_init_error(kAdditionalInterfacesNotWritten, type->tp_name);
             return false;
         }
-        if (!set_implicit_interfaces(type, count, entry.interfaces.data())) {
+        if (!set_implicit_interfaces(type, count, interfaces.data())) {
             raise_type_init_error(kImplicitInterfacesNotWritten, type->tp_name);
             return false;
         }
     }
-    if (entry.markers && !mark_wrapper_type(type))
+    if (markers && !mark_wrapper_type(type))
         return false;
-    Py_INCREF(type);
-    if (PyModule_AddObject(module, entry.name, reinterpret_cast<PyObject *>(type)) < 0) {
-        Py_DECREF(type);
-        raise_type_member_init_error(kTypeNotAdded, interop_module_def.m_name, type->tp_name);
-        return false;
-    }
-    return true;
+    return add_type_to_module(module, type, name) == 0;
 }
-
-}  // namespace
 
 PyModuleDef kalvero_module_def = {
     .m_base = PyModuleDef_HEAD_INIT,
@@ -231,7 +225,7 @@ PyObject *create_interop_module() noexcept
     if (!module)
         return nullptr;
     for (const InteropTypeEntry &entry : kInteropTypes)
-        if (!add_interop_type(module.get(), entry))
+        if (!add_wrapper_type(module.get(), entry.name, entry.type, entry.interfaces, entry.markers))
             return nullptr;
     return module.release();
 }

@@ -17,10 +17,6 @@ const PyListServices *list_services_group() noexcept;
 const PyListItemServices *list_item_services_group() noexcept;
 const PySequenceServices *sequence_services_group() noexcept;
 
-// A wrapper of `type` owning the handle, which is consumed on every path (0 is stored as it is);
-// null with the error pending.
-PyObject *wrap_handle_for_service(clr_handle handle, PyTypeObject *type);
-
 // The header registered with SetPyStaticCallbacks.
 const PyStaticCallbacks *get_py_static_callbacks() noexcept;
 

@@ -13,6 +13,7 @@
 #include "interop/pyref.hpp"
 #include "interop/service_tables.hpp"
 #include "interop/variants.hpp"
+#include "interop/wrappers.hpp"
 
 namespace kalvero {
 
@@ -265,6 +266,12 @@ int32_t KALVERO_CLR_CALL list_remove(py_object list, py_object item)
     return call_list_method(list, interned.remove, item);
 }
 
+// A contains answer from an index found by a scan: 1 found, 0 absent (-1), -1 failure (-2).
+int32_t contains_by_index(int32_t index) noexcept
+{
+    return index >= 0 ? 1 : index == -1 ? 0 : -1;
+}
+
 // The list's index() of the item: the index, -1 when absent (ValueError cleared), -2 failure.
 int32_t index_in_list(PyObject *list, PyObject *item)
 {
@@ -282,8 +289,7 @@ int32_t index_in_list(PyObject *list, PyObject *item)
 int32_t KALVERO_CLR_CALL list_contains(py_object list, py_object item)
 {
     const PyRef consumed = PyRef::steal(item);
-    const int32_t index = index_in_list(list, item);
-    return index >= 0 ? 1 : index == -1 ? 0 : -1;
+    return contains_by_index(index_in_list(list, item));
 }
 
 int32_t KALVERO_CLR_CALL list_index(py_object list, py_object item)
@@ -380,8 +386,7 @@ int32_t scan_sequence(PyObject *sequence, PyObject *item, bool length_each_step)
 int32_t KALVERO_CLR_CALL sequence_contains(py_object sequence, py_object item)
 {
     const PyRef consumed = PyRef::steal(item);
-    const int32_t index = scan_sequence(sequence, item, true);
-    return index >= 0 ? 1 : index == -1 ? 0 : -1;
+    return contains_by_index(scan_sequence(sequence, item, true));
 }
 
 int32_t KALVERO_CLR_CALL sequence_index(py_object sequence, py_object item)

@@ -22,9 +22,11 @@ namespace {
 
 // ---- Group 0 ---------------------------------------------------------------------------------
 
-int32_t KALVERO_CLR_CALL read_string_view(py_object text, StringView *view)
+// A converter of ours as a service: only the calling convention differs.
+template <class Value, int (*Convert)(PyObject *, Value *)>
+int32_t KALVERO_CLR_CALL read_through(py_object object, Value *value)
 {
-    return get_string_view(text, view);
+    return Convert(object, value);
 }
 
 uint8_t KALVERO_CLR_CALL read_truth(py_object object)
@@ -64,52 +66,22 @@ int32_t KALVERO_CLR_CALL read_double(py_object object, double *value)
     return 1;
 }
 
-int32_t KALVERO_CLR_CALL read_decimal(py_object object, NetDecimal *value)
-{
-    return convert_decimal_to_net(object, value);
-}
-
-int32_t KALVERO_CLR_CALL read_decimal_tuple(py_object object, NetDecimal *value)
-{
-    return convert_decimal_tuple(object, value);
-}
-
-int32_t KALVERO_CLR_CALL read_datetime(py_object object, NetDateTime *value)
-{
-    return convert_datetime_to_net(object, value);
-}
-
-int32_t KALVERO_CLR_CALL read_date(py_object object, uint64_t *ticks)
-{
-    return convert_date_to_net(object, ticks);
-}
-
-int32_t KALVERO_CLR_CALL read_time(py_object object, NetDateTime *value)
-{
-    return convert_time_to_net(object, value);
-}
-
-int32_t KALVERO_CLR_CALL read_timespan(py_object object, int64_t *ticks)
-{
-    return convert_timedelta_to_net(object, ticks);
-}
-
 void KALVERO_CLR_CALL read_uuid(py_object object, uint8_t *guid)
 {
     (void)convert_uuid_to_net(object, guid);
 }
 
 constexpr PyToNetValues kToNetValues = {
-    .read_string_view = read_string_view,
+    .read_string_view = read_through<StringView, get_string_view>,
     .read_truth = read_truth,
     .read_integer = read_integer,
     .read_double = read_double,
-    .read_decimal = read_decimal,
-    .read_decimal_tuple = read_decimal_tuple,
-    .read_datetime = read_datetime,
-    .read_date = read_date,
-    .read_time = read_time,
-    .read_timespan = read_timespan,
+    .read_decimal = read_through<NetDecimal, convert_decimal_to_net>,
+    .read_decimal_tuple = read_through<NetDecimal, convert_decimal_tuple>,
+    .read_datetime = read_through<NetDateTime, convert_datetime_to_net>,
+    .read_date = read_through<uint64_t, convert_date_to_net>,
+    .read_time = read_through<NetDateTime, convert_time_to_net>,
+    .read_timespan = read_through<int64_t, convert_timedelta_to_net>,
     .read_uuid = read_uuid,
 };
 
@@ -162,19 +134,6 @@ NetDateParts parts_of(uint64_t ticks)
     return parts;
 }
 
-// Wraps a handle as the type of a wrap service; the handle is consumed on every path, and 0 is
-// stored as it is.
-PyObject *wrap_for_service(clr_handle handle, PyTypeObject *type)
-{
-    PyObject *wrapper = type->tp_new(type, nullptr, nullptr);
-    if (wrapper == nullptr) {
-        release_handle(handle);
-        return nullptr;
-    }
-    reinterpret_cast<WrapperObject *>(wrapper)->handle = handle;
-    return wrapper;
-}
-
 // The registered type of the handle's object; null with *failed when asking .NET raised.
 PyTypeObject *registered_type(clr_handle handle, clr_type_id type_id, bool *failed)
 {
@@ -193,7 +152,7 @@ py_object KALVERO_CLR_CALL make_wrapper_by_type_id(clr_handle handle, clr_type_i
             PyErr_SetString(PyExc_TypeError, "unknown wrapper type");
         return nullptr;
     }
-    return wrap_for_service(handle, type);
+    return wrap_handle_for_service(handle, type);
 }
 
 py_object KALVERO_CLR_CALL make_bool(int32_t value) noexcept
@@ -336,18 +295,13 @@ int32_t KALVERO_CLR_CALL try_make_wrapper_by_type_id(clr_handle handle, clr_type
         *wrapper = nullptr;
         return -1;
     }
-    *wrapper = wrap_for_service(handle, type);
+    *wrapper = wrap_handle_for_service(handle, type);
     return *wrapper != nullptr ? 1 : -1;
 }
 
 constexpr PyWrapWithStatus kWrapWithStatus = {.try_make_wrapper_by_type_id = try_make_wrapper_by_type_id};
 
 }  // namespace
-
-PyObject *wrap_handle_for_service(clr_handle handle, PyTypeObject *type)
-{
-    return wrap_for_service(handle, type);
-}
 
 const PyToNetValues *to_net_values_group() noexcept
 {

@@ -476,12 +476,7 @@ PyMethodDef StreamWrapper_methods[] = {
     {"get_type", wrapper_get_type, METH_NOARGS, nullptr},
     KALVERO_ENTER_METHOD,
     {"__exit__", StreamWrapper_exit, METH_VARARGS, nullptr},
-    {"_type_of", Casts::type_of, METH_NOARGS | METH_STATIC, nullptr},
-    {"_cast_to", Casts::cast_to, METH_O | METH_STATIC, nullptr},
-    {"_cast_from", wrapper_cast_from, METH_O, nullptr},
-    {"_is_assignable", Casts::is_assignable, METH_O | METH_STATIC, nullptr},
-    {"_reinterpret_obj", Casts::reinterpret_obj, METH_O | METH_STATIC, nullptr},
-    {"_cast_as", Casts::cast_as, METH_O | METH_STATIC, nullptr},
+    KALVERO_CAST_METHODS(Casts),
     {nullptr},
 };
 

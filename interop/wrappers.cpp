@@ -84,10 +84,8 @@ PyObject *raise_silent_failure(const char *call) noexcept
     return nullptr;
 }
 
-PyObject *wrap_handle_as_type(clr_handle handle, PyTypeObject *type)
+PyObject *wrap_handle_for_service(clr_handle handle, PyTypeObject *type)
 {
-    if (handle == 0)
-        Py_RETURN_NONE;
     PyObject *wrapper = type->tp_new(type, nullptr, nullptr);
     if (wrapper == nullptr) {
         release_handle(handle);
@@ -95,6 +93,13 @@ PyObject *wrap_handle_as_type(clr_handle handle, PyTypeObject *type)
     }
     reinterpret_cast<WrapperObject *>(wrapper)->handle = handle;
     return wrapper;
+}
+
+PyObject *wrap_handle_as_type(clr_handle handle, PyTypeObject *type)
+{
+    if (handle == 0)
+        Py_RETURN_NONE;
+    return wrap_handle_for_service(handle, type);
 }
 
 PyObject *wrap_typed_handle(const TypedHandle *typed, PyTypeObject *requested)

@@ -13,6 +13,8 @@ namespace kalvero {
 // Each consumes the handle on every path: it ends in the new wrapper or is released.
 PyObject *wrap_handle_as_type(clr_handle handle, PyTypeObject *type);
 PyObject *wrap_typed_handle(const TypedHandle *typed, PyTypeObject *requested);
+// The form of the wrap services: a handle of 0 is stored as it is, not answered with None.
+PyObject *wrap_handle_for_service(clr_handle handle, PyTypeObject *type);
 
 // Releases a handle that no wrapper will own, leaving the Python error state as it was.
 void release_handle(clr_handle handle);

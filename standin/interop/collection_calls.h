@@ -2,7 +2,9 @@
 // enumerators they hand out, and the argument checks of .NET's collections.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <initializer_list>
 #include <memory>
 #include <string_view>
@@ -56,6 +58,25 @@ std::shared_ptr<T> state_or_raise(clr_handle handle, std::string_view expected)
     if (state == nullptr)
         raise_invalid_cast(object->type_name, expected);
     return state;
+}
+
+// IndexBy of .NET's collections: the first index from start (0 when has_start is 0) up to stop
+// (the size when has_stop is 0) whose item `matches`; -1 when none does, or after raising.
+template <class Items, class Matches>
+int32_t index_in_range(const Items &items, int32_t has_start, int32_t start, int32_t has_stop, int32_t stop,
+                       Matches matches)
+{
+    const auto size = static_cast<int32_t>(items.size());
+    const int32_t first = has_start ? start : 0;
+    const int32_t end = has_stop ? std::min(stop, size) : size;
+    if (first < 0 || first > size || end < 0) {
+        raise_out_of_range(first < 0 || first > size ? "startIndex" : "count");
+        return -1;
+    }
+    for (int32_t i = first; i < end; ++i)
+        if (matches(items[i]))
+            return i;
+    return -1;
 }
 
 }  // namespace standin

@@ -219,16 +219,26 @@ void Flush(clr_handle handle)
     log_stream("Flush", handle, {}, stream != nullptr ? 0 : -1);
 }
 
+// The open stream of a Read or Write of `count` bytes at `data`; null after raising.
+std::shared_ptr<StreamState> stream_to_transfer(clr_handle handle, const uint8_t *data, int32_t count)
+{
+    if (data == nullptr && count > 0) {
+        raise_null_argument("buffer");
+        return nullptr;
+    }
+    if (count < 0) {
+        raise_dotnet_exception("System.ArgumentOutOfRangeException",
+                               "Non-negative number required. (Parameter 'count')");
+        return nullptr;
+    }
+    return open_stream_or_raise(handle);
+}
+
 // Shared by Read and the library: the count read, 0 at the end; -1 after raising.
 int32_t read_stream(clr_handle handle, uint8_t *data, int32_t count)
 {
     int32_t got = -1;
-    if (data == nullptr && count > 0) {
-        raise_null_argument("buffer");
-    } else if (count < 0) {
-        raise_dotnet_exception("System.ArgumentOutOfRangeException",
-                               "Non-negative number required. (Parameter 'count')");
-    } else if (const std::shared_ptr<StreamState> stream = open_stream_or_raise(handle); stream != nullptr) {
+    if (const std::shared_ptr<StreamState> stream = stream_to_transfer(handle, data, count); stream != nullptr) {
         if (!stream->abilities.can_read) {
             raise_not_supported("reading");
         } else if (const int64_t read = stream->read_at(stream->position, data, count); read < 0) {
@@ -294,12 +304,7 @@ int64_t SetLength(clr_handle handle, int32_t no_size, int64_t size)
 bool write_stream(clr_handle handle, const uint8_t *data, int32_t count)
 {
     bool written = false;
-    if (data == nullptr && count > 0) {
-        raise_null_argument("buffer");
-    } else if (count < 0) {
-        raise_dotnet_exception("System.ArgumentOutOfRangeException",
-                               "Non-negative number required. (Parameter 'count')");
-    } else if (const std::shared_ptr<StreamState> stream = open_stream_or_raise(handle); stream != nullptr) {
+    if (const std::shared_ptr<StreamState> stream = stream_to_transfer(handle, data, count); stream != nullptr) {
         if (!stream->abilities.can_write) {
             raise_not_supported("writing");
         } else if (!stream->write_at(stream->position, data, count)) {
@@ -332,6 +337,22 @@ const PyStreamServices *python_streams_or_raise()
     return services;
 }
 
+// Appends what `read` (a count of bytes put into a chunk of kChunk, 0 at the end, negative on
+// failure) gives until the end; false on a failure.
+template <class Read>
+bool read_in_chunks(Read read, std::string *bytes)
+{
+    uint8_t chunk[kChunk];
+    for (;;) {
+        const int32_t got = read(chunk);
+        if (got < 0)
+            return false;
+        if (got == 0)
+            return true;
+        bytes->append(reinterpret_cast<const char *>(chunk), static_cast<std::size_t>(got));
+    }
+}
+
 // An ability of a lent file: 1, 0 after raising NotSupportedException, -1 with the module's error.
 int32_t file_can(int32_t answer, std::string_view what)
 {
@@ -345,15 +366,7 @@ bool read_python_file(py_object file, std::string *bytes)
     const PyStreamServices *services = python_streams_or_raise();
     if (services == nullptr || file_can(services->pystream_can_read(file), "reading") != 1)
         return false;
-    uint8_t chunk[kChunk];
-    for (;;) {
-        const int32_t got = services->pystream_readinto(file, chunk, kChunk);
-        if (got < 0)
-            return false;
-        if (got == 0)
-            return true;
-        bytes->append(reinterpret_cast<const char *>(chunk), static_cast<std::size_t>(got));
-    }
+    return read_in_chunks([&](uint8_t *chunk) { return services->pystream_readinto(file, chunk, kChunk); }, bytes);
 }
 
 bool write_python_file(py_object file, std::string_view bytes)
@@ -382,15 +395,7 @@ bool read_net_stream(clr_handle handle, std::string *bytes)
         raise_not_supported("reading");
         return false;
     }
-    uint8_t chunk[kChunk];
-    for (;;) {
-        const int32_t got = read_stream(handle, chunk, kChunk);
-        if (got < 0)
-            return false;
-        if (got == 0)
-            return true;
-        bytes->append(reinterpret_cast<const char *>(chunk), static_cast<std::size_t>(got));
-    }
+    return read_in_chunks([&](uint8_t *chunk) { return read_stream(handle, chunk, kChunk); }, bytes);
 }
 
 bool write_net_stream(clr_handle handle, std::string_view bytes)

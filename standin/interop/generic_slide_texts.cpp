@@ -180,17 +180,8 @@ int32_t index_by(clr_handle self, int32_t has_start, int32_t start, int32_t has_
     auto array = array_or_raise(self);
     if (array == nullptr)
         return -1;
-    const auto size = static_cast<int32_t>(array->elements.size());
-    const int32_t first = has_start ? start : 0;
-    const int32_t end = has_stop ? std::min(stop, size) : size;
-    if (first < 0 || first > size || end < 0) {
-        raise_out_of_range(first < 0 || first > size ? "startIndex" : "count");
-        return -1;
-    }
-    for (int32_t i = first; i < end; ++i)
-        if (same_element(array->elements[i], element))
-            return i;
-    return -1;
+    return index_in_range(array->elements, has_start, start, has_stop, stop,
+                          [&](const OwnedHandle &slot) { return same_element(slot, element); });
 }
 
 int32_t get_enumerator(clr_handle self, TypedHandle *enumerator)

@@ -334,17 +334,8 @@ int32_t collection_index_by(const std::string &method, clr_handle self, int32_t 
     NetValue value;
     if (c == nullptr || !read(item, &value))
         return -1;
-    const auto size = static_cast<int32_t>(c->items.size());
-    const int32_t first = has_start ? start : 0;
-    const int32_t end = has_stop ? std::min(stop, size) : size;
-    if (first < 0 || first > size || end < 0) {
-        raise_out_of_range(first < 0 || first > size ? "startIndex" : "count");
-        return -1;
-    }
-    for (int32_t i = first; i < end; ++i)
-        if (values_equal(c->items[i], value))
-            return i;
-    return -1;
+    return index_in_range(c->items, has_start, start, has_stop, stop,
+                          [&](const NetValue &candidate) { return values_equal(candidate, value); });
 }
 
 void collection_ensure_capacity(const std::string &method, clr_handle self, int32_t count)
