@@ -38,6 +38,24 @@ def stream_overloads():
     return calls
 
 
+class SubclassedBytesIO(io.BytesIO):
+    pass
+
+
+class Registered:
+    """A file by registration with io's abstract classes only."""
+    closed = False
+
+    def readable(self):
+        return True
+
+    def readinto(self, buffer):
+        return 0
+
+
+io.RawIOBase.register(Registered)
+
+
 class StreamArguments(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
@@ -69,6 +87,7 @@ class StreamArguments(unittest.TestCase):
         with open(self.path, "rb") as buffered, io.FileIO(self.path) as raw:
             for source, text in [(None, "stream:0:0"), (io.BytesIO(SAMPLE), "stream:2"), (buffered, "stream:2"),
                                  (raw, "stream:2"), (vestra.BytesAsStream(SAMPLE), "stream:2"),
+                                 (SubclassedBytesIO(SAMPLE), "stream:2"), (Registered(), "stream:2"),
                                  (wrapper, "stream:0:%d" % fx.handle(wrapper)[1]),
                                  (closed, "stream:0:%d" % fx.handle(closed)[1]), (other, "stream:0:%d" % memory)]:
                 with self.subTest(source=type(source).__name__):
