@@ -56,7 +56,9 @@ class Registered:
 io.RawIOBase.register(Registered)
 
 
-class StreamArguments(unittest.TestCase):
+class WithSample(unittest.TestCase):
+    """A folder holding the sample presentation, for the whole class."""
+
     @classmethod
     def setUpClass(cls):
         cls.folder = tempfile.TemporaryDirectory(prefix="kalvero-streams-")
@@ -68,6 +70,8 @@ class StreamArguments(unittest.TestCase):
     def tearDownClass(cls):
         cls.folder.cleanup()
 
+
+class StreamArguments(WithSample):
     def sent(self, source, sink=None):
         """The texts of the two streams as they reached .NET."""
         log = LogWatch()
@@ -131,18 +135,7 @@ print(json.dumps(results))
         self.assertNotIn("can't build Stream", results[1][1])
 
 
-class ConversionsThroughStreams(unittest.TestCase):
-    @classmethod
-    def setUpClass(cls):
-        cls.folder = tempfile.TemporaryDirectory(prefix="kalvero-streams-")
-        cls.path = os.path.join(cls.folder.name, "in.kpres")
-        with open(cls.path, "wb") as presentation:
-            presentation.write(SAMPLE)
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.folder.cleanup()
-
+class ConversionsThroughStreams(WithSample):
     def file(self, name, content=b""):
         path = os.path.join(self.folder.name, name)
         with open(path, "wb") as made:
