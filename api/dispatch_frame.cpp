@@ -46,7 +46,7 @@ bool keyword_names(PyObject *key, const char *keyword) noexcept
 }
 
 Fit place_arguments(const char *const *keywords, std::size_t count, PyObject *args, PyObject *kwargs,
-                    PyObject **slots) noexcept
+                    PyObject **slots, KeptArguments &kept) noexcept
 {
     // Every argument is required and none may come twice: positions and keywords add up exactly.
     const auto given = static_cast<std::size_t>(PyTuple_GET_SIZE(args));
@@ -70,6 +70,7 @@ Fit place_arguments(const char *const *keywords, std::size_t count, PyObject *ar
         if (i < given || i == count)
             return Fit::refused;
         slots[i] = value;
+        kept[i] = PyRef::borrow(value);
     }
     return Fit::accepted;
 }
@@ -129,6 +130,13 @@ PyObject *raise_refusals(std::span<RefusedTry> refused) noexcept
 PyObject *try_every_overload(const GeneratedTableHead &table, std::span<const ProcessOverload> overloads,
                              std::span<RefusedTry> refused, PyObject *args, PyObject *kwargs)
 {
+    PyRef keywords;
+    if (kwargs != nullptr) {
+        keywords = PyRef::steal(PyDict_Copy(kwargs));
+        if (!keywords)
+            return nullptr;
+        kwargs = keywords.get();
+    }
     for (std::size_t i = 0; i < overloads.size(); ++i) {
         PyObject *result = nullptr;
         if (overloads[i].attempt(table, overloads[i].keywords, args, kwargs, &result) == Tried::called)

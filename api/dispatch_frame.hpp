@@ -119,10 +119,16 @@ enum class Tried {
     called,   // the delegate ran: *result is the outcome (null with the error pending)
 };
 
+// The objects a call's arguments took from its keyword dict, each held by a reference of our own
+// until the call is over: the dict may be the caller's own (`f(**d)` before 3.9 passes it), and
+// the fits and converters can run Python code that empties it. Positional objects need no hold:
+// the caller keeps the tuple, and a tuple does not change.
+using KeptArguments = std::array<PyRef, kMaxProcessArguments>;
+
 // Fits the call to one overload without raising; when accepted, `slots` holds each argument's
-// object in argument order (borrowed from the call).
+// object in argument order, those taken from `kwargs` held in `kept`.
 using ProcessFit = Fit (*)(const char *const *keywords, PyObject *args, PyObject *kwargs,
-                           PyObject **slots);
+                           PyObject **slots, KeptArguments &kept);
 // Converts the fitted objects and calls; refused (the error pending) only when a converter refused.
 using ProcessCall = Tried (*)(const GeneratedTableHead &table, PyObject *const *slots, PyObject **result);
 // The parser, then the call.
@@ -144,9 +150,10 @@ bool keyword_names(PyObject *key, const char *keyword) noexcept;
 
 // Places the call's arguments into `slots` by position and by keyword, all `count` required: false
 // when the parser would refuse the count or a keyword, unknown for a key that is not an exact str
-// (its own comparison could run Python code).
+// (its own comparison could run Python code). Each object placed from `kwargs` is held in `kept`,
+// which must be empty.
 Fit place_arguments(const char *const *keywords, std::size_t count, PyObject *args, PyObject *kwargs,
-                    PyObject **slots) noexcept;
+                    PyObject **slots, KeptArguments &kept) noexcept;
 
 // One overload: `Delegate` is its field in the class's table, Kinds its arguments in order.
 template <auto Delegate, class Result, class... Kinds>
@@ -191,11 +198,12 @@ class Overload {
     }
 
 public:
-    static Fit fit(const char *const *keywords, PyObject *args, PyObject *kwargs, PyObject **slots)
+    static Fit fit(const char *const *keywords, PyObject *args, PyObject *kwargs, PyObject **slots,
+                   KeptArguments &kept)
     {
         if (!Result::available())
             return Fit::refused;
-        const Fit placed = place_arguments(keywords, sizeof...(Kinds), args, kwargs, slots);
+        const Fit placed = place_arguments(keywords, sizeof...(Kinds), args, kwargs, slots, kept);
         return placed == Fit::accepted ? fit_objects(slots, Positions{}) : placed;
     }
 
@@ -260,7 +268,9 @@ private:
 };
 
 // Every overload through the parser, in order: the body of `X_process` when no overload surely
-// fits. `refused` has one slot per overload.
+// fits. `refused` has one slot per overload. The parser reads the keywords from a copy of its
+// own: it fetches each object just before converting it, borrowed, and a later converter's Python
+// code could drop an earlier one from the caller's dict while .NET is yet to read it.
 PyObject *try_every_overload(const GeneratedTableHead &table, std::span<const ProcessOverload> overloads,
                              std::span<RefusedTry> refused, PyObject *args, PyObject *kwargs);
 
@@ -273,8 +283,12 @@ PyObject *dispatch_process(const GeneratedReadiness &readiness, const GeneratedT
     if (raise_if_not_ready(readiness))
         return nullptr;
     PyObject *slots[kMaxProcessArguments];
+    KeptArguments kept;
     for (const ProcessOverload &overload : overloads) {
-        const Fit fit = overload.fit(overload.keywords, args, kwargs, slots);
+        if (kwargs != nullptr)
+            for (PyRef &held : kept)
+                held = PyRef();
+        const Fit fit = overload.fit(overload.keywords, args, kwargs, slots, kept);
         if (fit == Fit::refused)
             continue;
         if (fit == Fit::accepted) {

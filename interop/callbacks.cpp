@@ -87,13 +87,26 @@ constexpr PyObjApiCallbacks kPyObjApiCallbacks = {get_none, incref_object, decre
 
 }  // namespace
 
+namespace {
+
+// A part of a proxy error's text: a str by its own characters (a subclass's __str__ is not asked),
+// anything else by str(). A new reference, or null with the error pending.
+PyObject *proxy_error_part(PyObject *part)
+{
+    if (part == nullptr)
+        part = interned.unknown;
+    return PyUnicode_Check(part) ? PyUnicode_FromObject(part) : PyObject_Str(part);
+}
+
+}  // namespace
+
 void KALVERO_CLR_CALL raise_proxy_error(py_object first, py_object second)
 {
-    // %S, not %U: the texts come from .NET, and a non-str must not be read as one.
-    PyErr_Format(PyExc_RuntimeError, "Proxy error(%S): %S", first != nullptr ? first : interned.unknown,
-                 second != nullptr ? second : interned.unknown);
-    Py_XDECREF(first);
-    Py_XDECREF(second);
+    const PyRef type_name = PyRef::steal(first), message = PyRef::steal(second);
+    const PyRef type_text = PyRef::steal(proxy_error_part(first));
+    const PyRef message_text = PyRef::steal(type_text ? proxy_error_part(second) : nullptr);
+    if (message_text)
+        PyErr_Format(PyExc_RuntimeError, "Proxy error(%U): %U", type_text.get(), message_text.get());
 }
 
 int32_t KALVERO_CLR_CALL catch_and_clear_error(py_object *text, StringView *view)

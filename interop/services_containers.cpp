@@ -137,6 +137,8 @@ py_object KALVERO_CLR_CALL get_iterator(py_object object)
     const getiterfunc iter = Py_TYPE(object)->tp_iter;
     if (iter == nullptr)
         return PyObject_GetIter(object);
+    // Held: its __iter__ may drop the last other reference, and the message names its type.
+    const PyRef held = PyRef::borrow(object);
     PyRef iterator = PyRef::steal(iter(object));
     if (!iterator)
         return nullptr;
@@ -228,7 +230,17 @@ int32_t KALVERO_CLR_CALL list_get_item(py_object list, int32_t index, Variant *i
     PyObject *got = PyList_GetItem(list, index);
     if (got == nullptr)
         return status_of_missing_item();
-    return convert_to_variant(got, item) ? PY_STATUS_OK : PY_STATUS_FAILED;
+    // The conversion's instance tests can run Python code that takes the item out of the list.
+    const PyRef held = PyRef::borrow(got);
+    if (!convert_to_variant(got, item))
+        return PY_STATUS_FAILED;
+    // The Variant borrows the item: one that nothing but this call holds any longer would be
+    // freed before .NET reads it.
+    if (Py_REFCNT(got) == 1) {
+        PyErr_SetString(PyExc_RuntimeError, "list item was released while it was read");
+        return PY_STATUS_FAILED;
+    }
+    return PY_STATUS_OK;
 }
 
 int32_t KALVERO_CLR_CALL list_set_item(py_object list, int32_t index, py_object item)
@@ -272,30 +284,36 @@ int32_t contains_by_index(int32_t index) noexcept
     return index >= 0 ? 1 : index == -1 ? 0 : -1;
 }
 
-// The list's index() of the item: the index, -1 when absent (ValueError cleared), -2 failure.
-int32_t index_in_list(PyObject *list, PyObject *item)
+// The answer of the list's index() for the item: null when absent (ValueError cleared, *failed
+// false) or on failure (*failed true, the error pending).
+PyRef find_in_list(PyObject *list, PyObject *item, bool *failed)
 {
-    const PyRef found = PyRef::steal(PyObject_CallMethodObjArgs(list, interned.index, item, nullptr));
-    if (!found) {
-        if (!PyErr_ExceptionMatches(PyExc_ValueError))
-            return -2;
+    PyRef found = PyRef::steal(PyObject_CallMethodObjArgs(list, interned.index, item, nullptr));
+    *failed = !found && !PyErr_ExceptionMatches(PyExc_ValueError);
+    if (!found && !*failed)
         PyErr_Clear();
-        return -1;
-    }
-    int32_t index = 0;
-    return convert_to_index(found.get(), &index) ? index : -2;
+    return found;
 }
 
 int32_t KALVERO_CLR_CALL list_contains(py_object list, py_object item)
 {
     const PyRef consumed = PyRef::steal(item);
-    return contains_by_index(index_in_list(list, item));
+    // Found is found, whatever a subclass's index() answered.
+    bool failed = false;
+    const PyRef found = find_in_list(list, item, &failed);
+    return found ? 1 : failed ? -1 : 0;
 }
 
+// The index, -1 when absent, -2 on failure.
 int32_t KALVERO_CLR_CALL list_index(py_object list, py_object item)
 {
     const PyRef consumed = PyRef::steal(item);
-    return index_in_list(list, item);
+    bool failed = false;
+    const PyRef found = find_in_list(list, item, &failed);
+    if (!found)
+        return failed ? -2 : -1;
+    int32_t index = 0;
+    return convert_to_index(found.get(), &index) ? index : -2;
 }
 
 py_object *KALVERO_CLR_CALL store_item(py_object *items, int32_t index, py_object item) noexcept
@@ -359,6 +377,8 @@ int32_t KALVERO_CLR_CALL sequence_get_item(py_object sequence, int32_t index, Va
 // -1 when none is, -2 on failure. The length is read before every step, or once.
 int32_t scan_sequence(PyObject *sequence, PyObject *item, bool length_each_step)
 {
+    // Its items' __eq__ may drop the last other reference to the sequence between the steps.
+    const PyRef held = PyRef::borrow(sequence);
     Py_ssize_t length = PySequence_Size(sequence);
     for (Py_ssize_t i = 0;; ++i) {
         if (length_each_step && i > 0)

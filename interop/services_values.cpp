@@ -29,6 +29,15 @@ int32_t KALVERO_CLR_CALL read_through(py_object object, Value *value)
     return Convert(object, value);
 }
 
+// The same, for a converter that runs Python code (instance tests, attributes, `as_tuple()`) and
+// reads the object after it: that code may drop the last other reference to an object .NET lends.
+template <class Value, int (*Convert)(PyObject *, Value *)>
+int32_t KALVERO_CLR_CALL read_held(py_object object, Value *value)
+{
+    const PyRef held = PyRef::borrow(object);
+    return Convert(object, value);
+}
+
 uint8_t KALVERO_CLR_CALL read_truth(py_object object)
 {
     // Exact bools cannot fail; any other object's failure stays pending for .NET to find.
@@ -59,6 +68,8 @@ int32_t KALVERO_CLR_CALL read_integer(py_object object, int64_t *value)
 
 int32_t KALVERO_CLR_CALL read_double(py_object object, double *value)
 {
+    // Another type's __float__ is Python code, and CPython names the object's type after it.
+    const PyRef held = PyRef::borrow(PyFloat_Check(object) ? nullptr : object);
     const double read = PyFloat_AsDouble(object);
     if (read == -1.0 && PyErr_Occurred() != nullptr)
         return 0;
@@ -68,6 +79,7 @@ int32_t KALVERO_CLR_CALL read_double(py_object object, double *value)
 
 void KALVERO_CLR_CALL read_uuid(py_object object, uint8_t *guid)
 {
+    const PyRef held = PyRef::borrow(object);  // `bytes_le` is Python code
     (void)convert_uuid_to_net(object, guid);
 }
 
@@ -76,8 +88,8 @@ constexpr PyToNetValues kToNetValues = {
     .read_truth = read_truth,
     .read_integer = read_integer,
     .read_double = read_double,
-    .read_decimal = read_through<NetDecimal, convert_decimal_to_net>,
-    .read_decimal_tuple = read_through<NetDecimal, convert_decimal_tuple>,
+    .read_decimal = read_held<NetDecimal, convert_decimal_to_net>,
+    .read_decimal_tuple = read_held<NetDecimal, convert_decimal_tuple>,
     .read_datetime = read_through<NetDateTime, convert_datetime_to_net>,
     .read_date = read_through<uint64_t, convert_date_to_net>,
     .read_time = read_through<NetDateTime, convert_time_to_net>,

@@ -147,8 +147,12 @@ bool read_digits(PyObject *tuple, std::vector<uint8_t> *digits)
     const PyRef value = PyRef::steal(PyObject_GetAttr(tuple, interned.digits));
     if (!value)
         return false;
-    const PyRef sequence = PyRef::steal(PySequence_Fast(value.get(), "coefficient must be a tuple of digits"));
+    PyRef sequence = PyRef::steal(PySequence_Fast(value.get(), "coefficient must be a tuple of digits"));
     if (!sequence)
+        return false;
+    // A digit's __index__ is Python code, which could change a list while it is read: a tuple
+    // of the same items cannot change.
+    if (PyList_Check(sequence.get()) && !(sequence = PyRef::steal(PyList_AsTuple(sequence.get()))))
         return false;
     const Py_ssize_t count = PySequence_Fast_GET_SIZE(sequence.get());
     try {
@@ -353,16 +357,20 @@ int convert_date_to_net(PyObject *date, uint64_t *ticks)
     return 1;
 }
 
+// The fields are read before the zone is asked: its utcoffset() is Python code, which may drop
+// the last other reference to the object (the item of a list it empties). The object is held
+// until the zone has answered.
 int convert_datetime_to_net(PyObject *datetime, NetDateTime *value)
 {
-    const UtcOffsetResult offset = get_utc_offset(datetime);
-    if (offset.failed)
-        return 0;
     NetDateParts parts = date_parts(datetime);
     parts.hour = PyDateTime_DATE_GET_HOUR(datetime);
     parts.minute = PyDateTime_DATE_GET_MINUTE(datetime);
     parts.second = PyDateTime_DATE_GET_SECOND(datetime);
     parts.microsecond = PyDateTime_DATE_GET_MICROSECOND(datetime);
+    const PyRef held = PyRef::borrow(datetime);
+    const UtcOffsetResult offset = get_utc_offset(datetime);
+    if (offset.failed)
+        return 0;
     return finish_net_datetime(parts, offset, value,
                                offset.has_offset ? "value too large or too small for .Net DateTimeOffSet"
                                                  : kDateTimeRange);
@@ -370,15 +378,16 @@ int convert_datetime_to_net(PyObject *datetime, NetDateTime *value)
 
 int convert_time_to_net(PyObject *time, NetDateTime *value)
 {
-    const UtcOffsetResult offset = get_utc_offset(time);
-    if (offset.failed)
-        return 0;
     NetDateParts parts;
     NetDateParts_init(&parts);
     parts.hour = PyDateTime_TIME_GET_HOUR(time);
     parts.minute = PyDateTime_TIME_GET_MINUTE(time);
     parts.second = PyDateTime_TIME_GET_SECOND(time);
     parts.microsecond = PyDateTime_TIME_GET_MICROSECOND(time);
+    const PyRef held = PyRef::borrow(time);  // as for a datetime
+    const UtcOffsetResult offset = get_utc_offset(time);
+    if (offset.failed)
+        return 0;
     return finish_net_datetime(parts, offset, value, kDateTimeRange);
 }
 

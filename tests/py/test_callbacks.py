@@ -88,6 +88,31 @@ class ProxyErrors(unittest.TestCase):
             raise_texts(id(text), None)
         self.assertEqual(sys.getrefcount(text), before)
 
+    def test_texts_are_read_by_their_characters(self):
+        class Text(str):
+            def __str__(self):
+                return "asked __str__"
+
+        class Named:
+            def __str__(self):
+                return "Named.__str__"
+
+        cases = [
+            (Text("System.IO.IOException"), Text("disk full"), "Proxy error(System.IO.IOException): disk full"),
+            ("System.Exception", Named(), "Proxy error(System.Exception): Named.__str__"),
+            (42, None, "Proxy error(42): <unknown>"),
+        ]
+        for first, second, wanted in cases:
+            with self.subTest(wanted=wanted):
+                addresses = []
+                for text in (first, second):
+                    if text is not None:
+                        incref(id(text))  # handed over: the callback consumes it
+                    addresses.append(None if text is None else id(text))
+                with self.assertRaises(RuntimeError) as caught:
+                    raise_texts(*addresses)
+                self.assertEqual(str(caught.exception), wanted)
+
 
 class CatchAndClearError(unittest.TestCase):
     def test_nothing_pending(self):

@@ -261,6 +261,66 @@ class Process(unittest.TestCase):
         self.assertEqual((sys.getrefcount(options), sys.getrefcount(name)), before)
 
 
+# A file by the class it claims: on the `drop_at`-th look at that class it takes `victim` out of the
+# dict the call was given (`f(**d)` hands a function the caller's own dict before 3.9); with
+# `refuse_first` its first look raises, so no overload surely fits and the parser decides. Prints,
+# per case, the outcome and what was freed: a dropped file only after .NET is done with it.
+DROPPED_KEYWORDS = """
+import io, json, kalvero
+
+SAMPLE = b"kpres 1\\nslide\\ntext: Hello\\n"
+freed = []
+
+class Out(io.BytesIO):
+    def __del__(self):
+        freed.append(["output", len(self.getvalue())])
+
+class In(io.BytesIO):
+    def __del__(self):
+        freed.append(["input", self.tell()])
+
+class Sneaky:
+    closed = False
+    def __init__(self, d, victim, drop_at, refuse_first):
+        self.d, self.victim, self.drop_at, self.refuse_first, self.looks = d, victim, drop_at, refuse_first, 0
+        self.data = io.BytesIO(SAMPLE)
+    def readable(self): return True
+    def writable(self): return True
+    def seekable(self): return False
+    def readinto(self, b): return self.data.readinto(b)
+    def write(self, b): return len(b)
+    def flush(self): pass
+    @property
+    def __class__(self):
+        self.looks += 1
+        if self.refuse_first and self.looks == 1:
+            raise LookupError("not yet")
+        if self.looks == self.drop_at:
+            del self.d[self.victim]
+        return io.BytesIO
+
+results = []
+for refuse_first in (False, True):
+    for drop_at in range(1, 12):
+        d = {}
+        if refuse_first:
+            d["input_stream"] = In(SAMPLE)
+            d["output_stream"] = sneaky = Sneaky(d, "input_stream", drop_at, True)
+        else:
+            d["output_stream"] = Out()
+            d["input_stream"] = sneaky = Sneaky(d, "output_stream", drop_at, False)
+        del freed[:]
+        try:
+            kalvero.PresentationToPdfConverter.process(**d)
+            outcome = "ok"
+        except Exception as error:
+            outcome = "{}: {}".format(type(error).__name__, error)
+        results.append([refuse_first, drop_at, outcome, list(freed), len(d)])
+        sneaky.d = None  # no cycle: what is left is freed now, not by a later collection
+print(json.dumps(results))
+"""
+
+
 # Calls each `(class, args)` in turn and prints, for each, the error chain (null for success).
 CALLS = DESCRIBE_CHAIN + """
 import kalvero, os
@@ -273,6 +333,22 @@ for name, args in CALLS:
         results.append(describe_chain(error))
 print(json.dumps(results))
 """
+
+
+class KeywordsDroppedDuringTheCall(unittest.TestCase):
+    def test_a_file_dropped_from_the_callers_dict_lives_until_net_is_done(self):
+        # Freed memory is overwritten at once: a file used after it is freed crashes the child.
+        results = run_json(DROPPED_KEYWORDS, PYTHONMALLOC="debug")
+        for refuse_first, drop_at, outcome, freed, left in results:
+            with self.subTest(parser=refuse_first, drop_at=drop_at):
+                self.assertEqual(outcome, "ok")
+                if left == 2:
+                    self.assertEqual(freed, [])  # never looked at that often
+                    continue
+                self.assertEqual(len(freed), 1, freed)
+                victim, progress = freed[0]
+                self.assertEqual(victim, "input" if refuse_first else "output")
+                self.assertGreater(progress, 0)  # read to its end, or written to, before freed
 
 
 class ProcessReadiness(unittest.TestCase):

@@ -14,7 +14,7 @@ from decimal import Decimal
 import kalvero
 from services_support import (BufferSpan, Borrowed, Consumed, Double, NetDateTime, NetDecimal, StringView,
                               Variant, give_back, live_objects, new_object, object_state, service, signed, take)
-from support import LogWatch
+from support import LogWatch, run_json
 
 B = Borrowed
 TICKS_2000 = (dt.date(2000, 1, 1) - dt.date(1, 1, 1)).days * 864000000000
@@ -54,6 +54,17 @@ class Sequence:
 class Unequal:
     def __eq__(self, other):
         raise LookupError("no equality")
+
+
+class IndexAnswers(list):
+    """A list whose index() finds anything, answering what it was made with."""
+
+    def __init__(self, answer):
+        super().__init__()
+        self.answer = answer
+
+    def index(self, item, *bounds):
+        return self.answer
 
 
 class ToNetValues(unittest.TestCase):
@@ -352,6 +363,9 @@ class ListItems(unittest.TestCase):
             ("list_contains", lambda: [0, item], (Consumed(item),), 1, None),
             ("list_contains", lambda: [0], (Consumed(item),), 0, None),
             ("list_contains", lambda: [Unequal()], (Consumed(item),), -1, LookupError),
+            ("list_contains", lambda: IndexAnswers("x"), (Consumed(item),), 1, None),
+            ("list_contains", lambda: IndexAnswers(2 ** 40), (Consumed(item),), 1, None),
+            ("list_index", lambda: IndexAnswers(2 ** 40), (Consumed(item),), -2, OverflowError),
             ("list_index", lambda: [0, item], (Consumed(item),), 1, None),
             ("list_index", lambda: [0], (Consumed(item),), -1, None),
             ("list_index", lambda: [Unequal()], (Consumed(item),), -2, LookupError),
@@ -504,6 +518,50 @@ class Flatness(unittest.TestCase):
         # AddressSanitizer keeps freed memory in quarantine: there only the counts can tell.
         if "libasan" not in os.environ.get("LD_PRELOAD", ""):
             self.assertLess(self.rss_kib() - rss, 8 * 1024)
+
+
+
+# Containers that .NET holds only by a borrowed reference while their own Python code takes them
+# out of the list that holds them: each is passed by its address alone, `outer` its only owner.
+DROPPED_CONTAINERS = """
+import json
+import kalvero
+from services_support import Consumed, service, signed
+
+outer = []
+
+class EmptyingEqual:
+    def __eq__(self, other):
+        outer.clear()
+        return False
+
+class EmptyingIter:
+    def __iter__(self):
+        outer.clear()
+        return [1]
+
+CASES = [
+    ("sequence_contains", lambda: (EmptyingEqual(), "x"), lambda: (Consumed("x"),)),
+    ("sequence_index", lambda: (EmptyingEqual(), "x"), lambda: (Consumed("x"),)),
+    ("get_iterator", EmptyingIter, tuple),
+]
+results = []
+for name, container, rest in CASES:
+    outer[:] = [container()]
+    answer, error = service(name, id(outer[0]), *rest())
+    results.append([name, signed(answer), None if error is None else "{}: {}".format(type(error).__name__, error)])
+print(json.dumps(results))
+"""
+
+
+class ContainersDroppedDuringTheCall(unittest.TestCase):
+    def test_a_container_lives_until_its_service_is_done(self):
+        # Freed memory is overwritten at once: a container used after it is freed shows as garbage.
+        self.assertEqual(run_json(DROPPED_CONTAINERS, PYTHONMALLOC="debug"), [
+            ["sequence_contains", 1, None],
+            ["sequence_index", 1, None],
+            ["get_iterator", 0, "TypeError: No iterator in 'EmptyingIter'"],
+        ])
 
 
 if __name__ == "__main__":

@@ -11,12 +11,13 @@ from decimal import Decimal, DecimalTuple
 
 import kalvero
 from services_support import round_trip
-from support import LogWatch
+from support import LogWatch, run_json
 
 TICKS_PER_DAY = 864000000000
 TICKS_2000 = (dt.date(2000, 1, 1) - dt.date(1, 1, 1)).days * TICKS_PER_DAY
 HOUR = 36000000000
 MAX96 = 2 ** 96 - 1
+TICKS_2020_05_17 = (dt.date(2020, 5, 17) - dt.date(1, 1, 1)).days * TICKS_PER_DAY
 
 
 def trip(value):
@@ -232,6 +233,109 @@ class Temporal(unittest.TestCase):
 
     def test_fold_is_ignored(self):
         self.assertEqual(trip(dt.datetime(2000, 1, 1, fold=1))[1], f"datetime:{TICKS_2000}:0")
+
+
+
+# Items whose reading runs Python code that takes them out of the list .NET reads them from: the
+# list holds its items, the Variant only borrows them. Each case puts one item in `outer` and has
+# .NET read `outer` twice: appended to a .NET List, and taken on a round trip. Prints, per case,
+# the outcome of each (null, the value back, or the error) and the List's texts.
+DROPPED_ITEMS = """
+import ctypes, datetime as dt, decimal, json, sys, types, uuid
+import kalvero
+import _fixture_wrappers as fx
+from services_support import round_trip
+from test_collections import NET, INTEROP
+
+outer, digits = [], []
+
+class Emptying(dt.tzinfo):
+    def utcoffset(self, when):
+        outer.clear()
+        return dt.timedelta(hours=1)
+
+class ExponentEmpties(decimal.DecimalTuple):
+    @property
+    def exponent(self):
+        outer.clear()
+        return -2
+
+class Digit(int):
+    def __index__(self):
+        digits.clear()
+        return int(self)
+    __int__ = __index__
+
+def digits_in_a_list():
+    digits[:] = [Digit(1), 2, 3]
+    return decimal.DecimalTuple(0, digits, -2)
+
+class BytesEmpty(uuid.UUID):
+    @property
+    def bytes_le(self):
+        outer.clear()
+        return b"short"
+
+class EmptyingCheck(type):
+    def __instancecheck__(cls, obj):
+        outer.clear()
+        return False
+
+CASES = {
+    "datetime": lambda: dt.datetime(2020, 5, 17, 8, 30, tzinfo=Emptying()),
+    "time": lambda: dt.time(8, 30, tzinfo=Emptying()),
+    "decimal tuple": lambda: ExponentEmpties(0, (1, 2, 3), 0),
+    "digits in a list": digits_in_a_list,
+    "uuid": lambda: BytesEmpty(int=5),
+    "instance test": lambda: dt.datetime(2020, 5, 17),
+}
+
+def outcome(read):
+    outer[:] = [CASES[name]()]
+    saved = sys.modules["uuid"]
+    if name == "instance test":  # the kind's look-up by name runs Python code
+        sys.modules["uuid"] = types.ModuleType("uuid")
+        sys.modules["uuid"].UUID = EmptyingCheck("UUID", (), {})
+    try:
+        return repr(read())
+    except Exception as error:
+        return "{}: {}".format(type(error).__name__, error)
+    finally:
+        sys.modules["uuid"] = saved
+
+results = {}
+for name in CASES:
+    handle = NET.standin_control_new_collection(b"List", [])
+    lst = fx.wrap(handle, INTEROP._IListWrapper)
+    appended = outcome(lambda: lst.append(outer))
+    results[name] = [appended, NET.standin_control_collection_texts(handle), outcome(lambda: round_trip(outer))]
+print(json.dumps(results))
+"""
+
+
+class ItemsDroppedWhileRead(unittest.TestCase):
+    def test_an_item_is_read_as_it_was_when_the_read_began(self):
+        # Freed memory is overwritten at once: an item read after it is freed shows as garbage.
+        results = run_json(DROPPED_ITEMS, PYTHONMALLOC="debug")
+        one_hour = dt.timezone(dt.timedelta(hours=1))
+        guid = "TypeError: can't build Guid from 'BytesEmpty'\n"
+        released = "RuntimeError: list item was released while it was read"
+        expected = {
+            "datetime": (None, [10, f"datetimeoffset:{TICKS_2020_05_17 + 85 * HOUR // 10}:{HOUR}",
+                                dt.datetime(2020, 5, 17, 8, 30, tzinfo=one_hour)]),
+            "time": (None, [12, f"time:{85 * HOUR // 10}:{HOUR}", dt.timedelta(hours=8, minutes=30)]),
+            "decimal tuple": (None, [9, "decimal:123:0:0:2:0", Decimal("1.23")]),
+            "digits in a list": (None, [9, "decimal:123:0:0:2:0", Decimal("1.23")]),
+            "uuid": ("RuntimeError: Proxy error(System.InvalidOperationException): " + guid, None),
+            "instance test": (released, None),
+        }
+        for name, (appended, texts, tripped) in results.items():
+            wanted_append, wanted_trip = expected[name]
+            with self.subTest(name):
+                self.assertEqual(appended, repr(wanted_append) if wanted_append is None else wanted_append)
+                self.assertEqual(texts, ["list:1"] if wanted_append is None else [])
+                self.assertEqual(tripped, repr([wanted_trip]) if wanted_trip is not None else
+                                 wanted_append)
 
 
 if __name__ == "__main__":
