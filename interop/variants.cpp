@@ -43,15 +43,16 @@ PyObject *lookup_name(const char *text)
     return nullptr;
 }
 
-// A module already in the interpreter's module table (borrowed), or null without an error.
-PyObject *imported_module(const char *name)
+// A module already in the interpreter's module table, or null without an error. Held: reading its
+// attributes can run Python code (a module's __getattr__) that takes it out of the table.
+PyRef imported_module(const char *name)
 {
     PyObject *modules = PyImport_GetModuleDict();
     PyObject *key = lookup_name(name);
     PyObject *module = modules != nullptr && key != nullptr ? PyDict_GetItemWithError(modules, key) : nullptr;
     if (module == nullptr)
         PyErr_Clear();
-    return module != nullptr && PyModule_Check(module) ? module : nullptr;
+    return PyRef::borrow(module != nullptr && PyModule_Check(module) ? module : nullptr);
 }
 
 int set_kind(Variant *variant, int32_t kind)
@@ -180,9 +181,9 @@ const PyDateTime_CAPI *import_datetime_capsule()
 {
     // As PyCapsule_Import, served by the module table when datetime is there.
     const PyDateTime_CAPI *api = nullptr;
-    if (PyObject *module = imported_module("datetime")) {
+    if (const PyRef module = imported_module("datetime")) {
         PyObject *attribute = lookup_name("datetime_CAPI");
-        const PyRef capsule = PyRef::steal(attribute != nullptr ? PyObject_GetAttr(module, attribute) : nullptr);
+        const PyRef capsule = PyRef::steal(attribute != nullptr ? PyObject_GetAttr(module.get(), attribute) : nullptr);
         if (capsule && PyCapsule_IsValid(capsule.get(), PyDateTime_CAPSULE_NAME))
             api = static_cast<const PyDateTime_CAPI *>(PyCapsule_GetPointer(capsule.get(), PyDateTime_CAPSULE_NAME));
         PyErr_Clear();
@@ -197,8 +198,8 @@ const PyDateTime_CAPI *import_datetime_capsule()
 PyObject *standard_class(const char *module, PyObject *name)
 {
     // The module table answers for a module already imported; an import serves the first use.
-    if (PyObject *found = imported_module(module)) {
-        PyObject *attribute = PyObject_GetAttr(found, name);
+    if (const PyRef found = imported_module(module)) {
+        PyObject *attribute = PyObject_GetAttr(found.get(), name);
         if (attribute != nullptr)
             return attribute;
         PyErr_Clear();

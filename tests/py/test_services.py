@@ -524,7 +524,7 @@ class Flatness(unittest.TestCase):
 # Containers that .NET holds only by a borrowed reference while their own Python code takes them
 # out of the list that holds them: each is passed by its address alone, `outer` its only owner.
 DROPPED_CONTAINERS = """
-import json
+import ctypes, json
 import kalvero
 from services_support import Consumed, service, signed
 
@@ -540,10 +540,16 @@ class EmptyingIter:
         outer.clear()
         return [1]
 
+class EmptyingFloat:
+    def __float__(self):
+        outer.clear()
+        return "1.5"
+
 CASES = [
     ("sequence_contains", lambda: (EmptyingEqual(), "x"), lambda: (Consumed("x"),)),
     ("sequence_index", lambda: (EmptyingEqual(), "x"), lambda: (Consumed("x"),)),
     ("get_iterator", EmptyingIter, tuple),
+    ("read_double", EmptyingFloat, lambda: (ctypes.c_double(),)),
 ]
 results = []
 for name, container, rest in CASES:
@@ -561,6 +567,7 @@ class ContainersDroppedDuringTheCall(unittest.TestCase):
             ["sequence_contains", 1, None],
             ["sequence_index", 1, None],
             ["get_iterator", 0, "TypeError: No iterator in 'EmptyingIter'"],
+            ["read_double", 0, "TypeError: EmptyingFloat.__float__ returned non-float (type str)"],
         ])
 
 
