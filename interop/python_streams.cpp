@@ -30,15 +30,16 @@ namespace kalvero {
 // memoryview it can make of the lent memory (slices, casts, memoryview(b)) shares one managed
 // buffer. When the call ends that managed buffer is released even while such views survive:
 // CPython then refuses every access through them, as it does after memoryview.release(). The
-// _ShlBufferView exports its memory once, to that managed buffer, so no second exporter escapes
-// the release; withdrawn (data cleared), it exports nothing more.
+// _ShlBufferView exports its memory once in its life, to that managed buffer, so no second
+// exporter escapes the release, not even one made of `b.obj` after the file released `b`;
+// withdrawn (data cleared), it exports nothing more.
 
 struct ShlBufferViewObject {
     PyObject_HEAD
     void *data;
     int32_t length;
     int32_t readonly;
-    Py_ssize_t exports;
+    bool exported;  // never reset: a released export does not make room for another
 };
 
 namespace {
@@ -51,24 +52,18 @@ int ShlBufferView_getbuffer(PyObject *self, Py_buffer *view, int flags) noexcept
         PyErr_SetString(PyExc_BufferError, "the memory of this view was lent for one call only");
         return -1;
     }
-    if (lent->exports > 0) {
+    if (lent->exported) {
         PyErr_SetString(PyExc_BufferError, "the memory of this view is lent through one memoryview only");
         return -1;
     }
     if (PyBuffer_FillInfo(view, self, lent->data, lent->length, lent->readonly, flags) < 0)
         return -1;
-    ++lent->exports;
+    lent->exported = true;
     return 0;
-}
-
-void ShlBufferView_releasebuffer(PyObject *self, Py_buffer *) noexcept
-{
-    --reinterpret_cast<ShlBufferViewObject *>(self)->exports;
 }
 
 PyBufferProcs shl_buffer_view_procs = {
     .bf_getbuffer = ShlBufferView_getbuffer,
-    .bf_releasebuffer = ShlBufferView_releasebuffer,
 };
 
 // Reaches into the memoryview and its managed buffer as memoryobject.c does. Their layout and
@@ -112,7 +107,7 @@ public:
         view->data = count > 0 ? data : &no_bytes;
         view->length = count;
         view->readonly = readonly ? 1 : 0;
-        view->exports = 0;
+        view->exported = false;
         view_ = PyRef::steal(reinterpret_cast<PyObject *>(view));
         memory_ = PyRef::steal(PyMemoryView_FromObject(view_.get()));
     }

@@ -499,9 +499,17 @@ class HostileFiles(unittest.TestCase):
                         access(view)
 
     def test_lent_memory_has_one_exporter_and_keeps_read_only(self):
-        second_view = Hostile(write=lambda self, b: len(memoryview(b.obj)))
-        self.assert_failure(self.call("write", second_view, b"abcd"), -1, BufferError,
-                            "the memory of this view is lent through one memoryview only")
+        def released_first(b):
+            exporter = b.obj
+            b.release()
+            return exporter
+        # A second view of the exporter, kept, would outlive the call with the lent memory under it.
+        for when, exporter in [("beside the first view", lambda b: b.obj), ("after releasing it", released_first)]:
+            for name in ("write", "readinto"):
+                with self.subTest(name, second_view=when):
+                    second_view = Hostile(**{name: lambda self, b: len(memoryview(exporter(b)))})
+                    self.assert_failure(self.call(name, second_view, bytearray(b"abcd")), -1, BufferError,
+                                        "the memory of this view is lent through one memoryview only")
         readonly = Hostile(write=lambda self, b: b.cast("B").__setitem__(0, 1))
         self.assert_failure(self.call("write", readonly, b"abcd"), -1, TypeError)
         with self.assertRaises(TypeError):
