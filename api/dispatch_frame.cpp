@@ -70,9 +70,18 @@ Fit place_arguments(const char *const *keywords, std::size_t count, PyObject *ar
         if (i < given || i == count)
             return Fit::refused;
         slots[i] = value;
-        kept[i] = PyRef::borrow(value);
+        kept.keep(value);
     }
     return Fit::accepted;
+}
+
+void KeptArguments::release()
+{
+    // Not on a thread that CPython is ending at exit: what it held must be left alone.
+    if (thread_holds_interpreter())
+        for (std::size_t i = 0; i < count_; ++i)
+            Py_DECREF(objects_[i]);
+    count_ = 0;
 }
 
 void RefusedTry::fetch() noexcept

@@ -123,7 +123,31 @@ enum class Tried {
 // until the call is over: the dict may be the caller's own (`f(**d)` before 3.9 passes it), and
 // the fits and converters can run Python code that empties it. Positional objects need no hold:
 // the caller keeps the tuple, and a tuple does not change.
-using KeptArguments = std::array<PyRef, kMaxProcessArguments>;
+class KeptArguments {
+public:
+    KeptArguments() noexcept = default;
+    KeptArguments(const KeptArguments &) = delete;
+    KeptArguments &operator=(const KeptArguments &) = delete;
+    ~KeptArguments() { clear(); }
+
+    // At most one object per argument: the caller places no more.
+    void keep(PyObject *object) noexcept
+    {
+        Py_INCREF(object);
+        objects_[count_++] = object;
+    }
+    void clear()
+    {
+        if (count_ != 0)
+            release();
+    }
+
+private:
+    void release();
+
+    PyObject *objects_[kMaxProcessArguments];
+    std::size_t count_ = 0;
+};
 
 // Fits the call to one overload without raising; when accepted, `slots` holds each argument's
 // object in argument order, those taken from `kwargs` held in `kept`.
@@ -285,9 +309,7 @@ PyObject *dispatch_process(const GeneratedReadiness &readiness, const GeneratedT
     PyObject *slots[kMaxProcessArguments];
     KeptArguments kept;
     for (const ProcessOverload &overload : overloads) {
-        if (kwargs != nullptr)
-            for (PyRef &held : kept)
-                held = PyRef();
+        kept.clear();
         const Fit fit = overload.fit(overload.keywords, args, kwargs, slots, kept);
         if (fit == Fit::refused)
             continue;
