@@ -28,10 +28,11 @@ CONTROL_EXPORT clr_handle standin_control_new_object(const char *type_name, uint
     } catch (...) {
         return 0;
     }
-    log_event("interop", "control_new_object",
-              {{"type", type_name},
-               {"type_id", log_number(type_id)},
-               {"handle", log_number(static_cast<long long>(handle))}});
+    if (logging_enabled())
+        log_event("interop", "control_new_object",
+                  {{"type", type_name},
+                   {"type_id", log_number(type_id)},
+                   {"handle", log_number(static_cast<long long>(handle))}});
     return handle;
 }
 

@@ -142,14 +142,25 @@ std::shared_ptr<StreamState> open_stream_or_raise(clr_handle handle)
 
 // ---- The KaApiStream methods, each logged with its arguments and result ---------------------
 
-void log_stream(std::string_view method, clr_handle handle, std::initializer_list<LogField> arguments,
+// A number a stream method was given, formatted only when the call is logged.
+struct StreamArgument {
+    std::string_view key;
+    long long value;
+};
+
+void log_stream(std::string_view method, clr_handle handle, std::initializer_list<StreamArgument> arguments,
                 long long result)
 {
-    const std::string handle_text = log_number(static_cast<long long>(handle));
-    const std::string result_text = log_number(result);
-    std::vector<LogField> fields = {{"method", method}, {"handle", handle_text}};
-    fields.insert(fields.end(), arguments);
-    fields.push_back({"result", result_text});
+    if (!logging_enabled())
+        return;
+    std::vector<std::string> numbers = {log_number(static_cast<long long>(handle))};
+    for (const StreamArgument &argument : arguments)
+        numbers.push_back(log_number(argument.value));
+    numbers.push_back(log_number(result));
+    std::vector<LogField> fields = {{"method", method}, {"handle", numbers.front()}};
+    for (std::size_t i = 0; i < arguments.size(); ++i)
+        fields.push_back({arguments.begin()[i].key, numbers[i + 1]});
+    fields.push_back({"result", numbers.back()});
     log_event("interop", "stream", fields);
 }
 
@@ -248,7 +259,7 @@ int32_t read_stream(clr_handle handle, uint8_t *data, int32_t count)
             got = static_cast<int32_t>(read);
         }
     }
-    log_stream("Read", handle, {{"count", log_number(count)}}, got);
+    log_stream("Read", handle, {{"count", count}}, got);
     return got;
 }
 
@@ -273,7 +284,7 @@ int64_t Seek(clr_handle handle, int64_t offset, int32_t origin)
         else
             position = stream->position = base + offset;
     }
-    log_stream("Seek", handle, {{"offset", log_number(offset)}, {"origin", log_number(origin)}}, position);
+    log_stream("Seek", handle, {{"offset", offset}, {"origin", origin}}, position);
     return position;
 }
 
@@ -296,7 +307,7 @@ int64_t SetLength(clr_handle handle, int32_t no_size, int64_t size)
             stream->position = std::min(stream->position, wanted);
         }
     }
-    log_stream("SetLength", handle, {{"no_size", log_number(no_size)}, {"size", log_number(size)}}, length);
+    log_stream("SetLength", handle, {{"no_size", no_size}, {"size", size}}, length);
     return length;
 }
 
@@ -314,7 +325,7 @@ bool write_stream(clr_handle handle, const uint8_t *data, int32_t count)
             written = true;
         }
     }
-    log_stream("Write", handle, {{"count", log_number(count)}}, written ? count : -1);
+    log_stream("Write", handle, {{"count", count}}, written ? count : -1);
     return written;
 }
 
