@@ -140,12 +140,20 @@ int32_t mp_set_items(clr_handle self, const HandleArg *source, int32_t start, in
     auto from = object != nullptr ? std::dynamic_pointer_cast<SlideTextList>(state_of(*object)) : nullptr;
     if (from == nullptr || from->elements.size() != static_cast<std::size_t>(count))
         return 0;
-    std::vector<clr_handle> elements;
-    for (const OwnedHandle &element : from->elements)
-        elements.push_back(element.get());
-    for (int32_t k = 0; k < count; ++k)
-        if (!keep(elements[k], &array->elements[start + k * step]))
+    // References of its own to every source element before any slot changes: the source may be
+    // this very array, and a slot given up may hold an element still to be copied.
+    std::vector<OwnedHandle> taken(from->elements.size());
+    for (std::size_t k = 0; k < taken.size(); ++k)
+        if (!keep(from->elements[k].get(), &taken[k]))
             return 0;
+    const auto slot = [&](int32_t k) { return start + int64_t{k} * step; };
+    for (int32_t k = 0; k < count; ++k)
+        if (slot(k) < 0 || static_cast<std::size_t>(slot(k)) >= array->elements.size()) {
+            raise_out_of_range("index");
+            return 0;
+        }
+    for (int32_t k = 0; k < count; ++k)
+        array->elements[static_cast<std::size_t>(slot(k))] = std::move(taken[k]);
     return 1;
 }
 
