@@ -15,6 +15,12 @@
 #include "standin/runtime/event_log.h"
 
 namespace standin {
+
+void raise_stream_io_failure()
+{
+    raise_dotnet_exception("System.IO.IOException", "The stream could not be read or written.");
+}
+
 namespace {
 
 class MemoryStreamState final : public StreamState {
@@ -119,11 +125,6 @@ clr_handle new_stream(std::string_view type_name, clr_type_id type_id, std::shar
 void raise_not_supported(std::string_view what)
 {
     raise_dotnet_exception("System.NotSupportedException", "Stream does not support " + std::string(what) + ".");
-}
-
-void raise_io_failure()
-{
-    raise_dotnet_exception("System.IO.IOException", "The stream could not be read or written.");
 }
 
 // The stream of a handle that is open (neither closed nor disposed); null after raising.
@@ -253,7 +254,7 @@ int32_t read_stream(clr_handle handle, uint8_t *data, int32_t count)
         if (!stream->abilities.can_read) {
             raise_not_supported("reading");
         } else if (const int64_t read = stream->read_at(stream->position, data, count); read < 0) {
-            raise_io_failure();
+            raise_stream_io_failure();
         } else {
             stream->position += read;
             got = static_cast<int32_t>(read);
@@ -301,7 +302,7 @@ int64_t SetLength(clr_handle handle, int32_t no_size, int64_t size)
             raise_dotnet_exception("System.ArgumentOutOfRangeException",
                                    "Non-negative number required. (Parameter 'value')");
         } else if (!stream->resize(wanted)) {
-            raise_io_failure();
+            raise_stream_io_failure();
         } else {
             length = wanted;
             stream->position = std::min(stream->position, wanted);
@@ -319,7 +320,7 @@ bool write_stream(clr_handle handle, const uint8_t *data, int32_t count)
         if (!stream->abilities.can_write) {
             raise_not_supported("writing");
         } else if (!stream->write_at(stream->position, data, count)) {
-            raise_io_failure();
+            raise_stream_io_failure();
         } else {
             stream->position += count;
             written = true;
