@@ -76,8 +76,9 @@ void throw_as_requested(const char *type, const char *method)
 
 void log_requested_answer(const char *type, const char *method, const MethodSettings &asked)
 {
-    log_event("interop", asked.answers_after_work ? "answer_after" : "answer",
-              {{"method", method_key(type, method)}, {"value", std::to_string(asked.answer)}});
+    if (logging_enabled())
+        log_event("interop", asked.answers_after_work ? "answer_after" : "answer",
+                  {{"method", method_key(type, method)}, {"value", std::to_string(asked.answer)}});
 }
 
 void raise_internal_failure(const char *type, const char *method)

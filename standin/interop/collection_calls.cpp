@@ -9,11 +9,19 @@
 
 namespace standin {
 
-void log_collection_call(std::string_view method, clr_handle handle, std::initializer_list<LogField> arguments)
+void log_collection_call(std::string_view method, clr_handle handle, std::initializer_list<CallArgument> arguments,
+                         const std::string *value)
 {
-    const std::string number = log_number(static_cast<long long>(handle));
-    std::vector<LogField> fields = {{"method", method}, {"handle", number}};
-    fields.insert(fields.end(), arguments.begin(), arguments.end());
+    if (!logging_enabled())
+        return;
+    std::vector<std::string> numbers = {log_number(static_cast<long long>(handle))};
+    for (const CallArgument &argument : arguments)
+        numbers.push_back(log_number(argument.value));
+    std::vector<LogField> fields = {{"method", method}, {"handle", numbers[0]}};
+    for (std::size_t i = 0; i < arguments.size(); ++i)
+        fields.push_back({arguments.begin()[i].key, numbers[i + 1]});
+    if (value != nullptr)
+        fields.push_back({"value", *value});
     log_event("interop", "collection", fields);
 }
 

@@ -3,10 +3,12 @@
 #pragma once
 
 #include <algorithm>
+#include <concepts>
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
+#include <string>
 #include <string_view>
 
 #include "host/interop_contract.h"
@@ -15,9 +17,21 @@
 
 namespace standin {
 
-// "interop collection method=<Class>::<Method> handle=H <argument>=<value>...", <Class> the short
-// name of the .NET class.
-void log_collection_call(std::string_view method, clr_handle handle, std::initializer_list<LogField> arguments = {});
+// A number a collection call was given, formatted only when the call is logged.
+struct CallArgument {
+    template <std::integral T>
+    CallArgument(std::string_view name, T number) : key(name), value(static_cast<long long>(number))
+    {
+    }
+    std::string_view key;
+    long long value;
+};
+
+// "interop collection method=<Class>::<Method> handle=H <argument>=<number>... [value=<text>]",
+// <Class> the short name of the .NET class, `value` the text of the value the call carried (null
+// for a call that carries none). Formats nothing while logging is off.
+void log_collection_call(std::string_view method, clr_handle handle, std::initializer_list<CallArgument> arguments = {},
+                         const std::string *value = nullptr);
 
 // The state behind an enumerator: the collection's state and the position of the next item.
 class EnumeratorState final : public LibraryState {

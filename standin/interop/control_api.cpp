@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "standin/interop/control_results.h"
 #include "standin/interop/dotnet_objects.h"
 #include "standin/interop/library_objects.h"
 #include "standin/interop/object_answers.h"
@@ -28,10 +29,11 @@ CONTROL_EXPORT clr_handle standin_control_new_object(const char *type_name, uint
     } catch (...) {
         return 0;
     }
-    log_event("interop", "control_new_object",
-              {{"type", type_name},
-               {"type_id", log_number(type_id)},
-               {"handle", log_number(static_cast<long long>(handle))}});
+    if (logging_enabled())
+        log_event("interop", "control_new_object",
+                  {{"type", type_name},
+                   {"type_id", log_number(type_id)},
+                   {"handle", log_number(static_cast<long long>(handle))}});
     return handle;
 }
 
@@ -88,13 +90,15 @@ CONTROL_EXPORT const void *standin_control_registered(const char *setter)
 }
 
 // The registered callbacks, called with exactly the arguments given (so that a test may pass a
-// negative count); a callback that is not registered answers null, or -1.
+// negative count); a callback that is not registered answers null (RuntimeError), or -1.
 CONTROL_EXPORT py_object standin_control_build_str(const clr_char16 *units, int32_t count)
 {
     const PyStrBuilderCallback build = registered().build_py_str;
-    return build != nullptr ? build(units, count) : nullptr;
+    return answer_with_error(build != nullptr ? build(units, count) : nullptr, "build_str");
 }
 
+// The unraisable builder's own answer, whose failure is null with nothing pending (the error went
+// to the hook): declare it c_void_p in ctypes to see one.
 CONTROL_EXPORT py_object standin_control_build_str_unraisable(const clr_char16 *units, int32_t count)
 {
     const PyStrBuilderCallback build = registered().build_py_str_unraisable;
@@ -104,7 +108,7 @@ CONTROL_EXPORT py_object standin_control_build_str_unraisable(const clr_char16 *
 CONTROL_EXPORT py_object standin_control_build_bytearray(const uint8_t *bytes, int32_t count)
 {
     const PyBytesBuilderCallback build = registered().build_py_bytearray;
-    return build != nullptr ? build(bytes, count) : nullptr;
+    return answer_with_error(build != nullptr ? build(bytes, count) : nullptr, "build_bytearray");
 }
 
 CONTROL_EXPORT int32_t standin_control_catch_and_clear_error(py_object *text, StringView *view)

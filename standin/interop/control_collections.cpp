@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "standin/interop/control_results.h"
 #include "standin/interop/dotnet_class.h"
 #include "standin/interop/net_collections.h"
 #include "standin/interop/registered_callbacks.h"
@@ -52,26 +53,32 @@ py_object texts_of(clr_handle handle)
     if (collection == nullptr)
         return nullptr;
     // Every text is made before the list, whose slots must all be filled before Python sees it.
-    std::vector<py_object> texts;
+    std::vector<OwnedPyObject> texts;
+    texts.reserve(collection->items.size());
     for (const NetValue &value : collection->items) {
-        texts.push_back(make_py_str(net_value_text(value)));
-        if (texts.back() == nullptr) {
-            texts.pop_back();
-            for (py_object text : texts)
-                registered().obj_api->decref_object(text);
+        texts.emplace_back(make_py_str(net_value_text(value)));
+        if (texts.back().get() == nullptr)
             return nullptr;
-        }
     }
     py_object list = nullptr;
     py_object *slots = services->lists->new_list32(static_cast<int32_t>(texts.size()), &list);
-    if (list == nullptr) {
-        for (py_object text : texts)
-            registered().obj_api->decref_object(text);
+    if (list == nullptr)
+        return nullptr;
+    for (std::size_t i = 0; i < texts.size(); ++i)
+        services->list_items->store_item(slots, static_cast<int32_t>(i), texts[i].release());
+    return list;
+}
+
+py_object wrap(clr_handle handle)
+{
+    const PyStaticCallbacks *services = services_or_raise();
+    const StandinObject *object = attached_runtime() != nullptr ? attached_runtime()->find_object(handle) : nullptr;
+    if (services == nullptr || object == nullptr) {
+        if (services != nullptr)
+            live_object_or_raise(handle);
         return nullptr;
     }
-    for (std::size_t i = 0; i < texts.size(); ++i)
-        services->list_items->store_item(slots, static_cast<int32_t>(i), texts[i]);
-    return list;
+    return services->from_net_values->make_wrapper_by_type_id(handle, object->type_id);
 }
 
 }  // namespace
@@ -90,23 +97,11 @@ CONTROL_EXPORT clr_handle standin_control_new_collection(const char *kind, py_ob
 // The module's wrapper of the handle, which it consumes, by make_wrapper_by_type_id.
 CONTROL_EXPORT py_object standin_control_wrap(clr_handle handle)
 {
-    const PyStaticCallbacks *services = services_or_raise();
-    const StandinObject *object = attached_runtime() != nullptr ? attached_runtime()->find_object(handle) : nullptr;
-    if (services == nullptr || object == nullptr) {
-        if (services != nullptr)
-            live_object_or_raise(handle);
-        return nullptr;
-    }
-    return services->from_net_values->make_wrapper_by_type_id(handle, object->type_id);
+    return control_result("wrap", [&] { return wrap(handle); });
 }
 
 // A new list of the .NET texts of the collection's items, in order.
 CONTROL_EXPORT py_object standin_control_collection_texts(clr_handle handle)
 {
-    try {
-        return texts_of(handle);
-    } catch (...) {
-        raise_internal_failure("standin_control", "collection_texts");
-        return nullptr;
-    }
+    return control_result("collection_texts", [&] { return texts_of(handle); });
 }

@@ -3,10 +3,10 @@
 // so they use the interpreter's own PyBytes functions, found in the process.
 #include <dlfcn.h>
 
-#include <climits>
 #include <cstdint>
 #include <string>
 
+#include "standin/interop/control_results.h"
 #include "standin/interop/dotnet_streams.h"
 
 using namespace standin;
@@ -64,17 +64,19 @@ CONTROL_EXPORT clr_handle standin_control_new_file_stream(const char *path, int3
 }
 
 // A new bytes of the stream's whole content, whatever its position and also once closed; null
-// for a handle that is no live stream.
+// after raising for a handle that is no live stream, or a file that cannot be read.
 CONTROL_EXPORT py_object standin_control_stream_bytes(clr_handle handle)
 {
-    const auto from_string = interpreter_function<BytesFromStringAndSize>("PyBytes_FromStringAndSize");
-    try {
+    return control_result("stream_bytes", [&]() -> py_object {
+        const auto from_string = interpreter_function<BytesFromStringAndSize>("PyBytes_FromStringAndSize");
         const std::shared_ptr<StreamState> stream = stream_or_raise(handle);
         std::string bytes;
-        if (from_string == nullptr || stream == nullptr || !stream->content(&bytes) || bytes.size() > INTPTR_MAX)
+        if (from_string == nullptr || stream == nullptr)
             return nullptr;
+        if (!stream->content(&bytes)) {
+            raise_stream_io_failure();
+            return nullptr;
+        }
         return from_string(bytes.data(), static_cast<intptr_t>(bytes.size()));
-    } catch (...) {
-        return nullptr;
-    }
+    });
 }

@@ -8,6 +8,7 @@
 #include <type_traits>
 #include <utility>
 
+#include "standin/interop/control_results.h"
 #include "standin/interop/dotnet_values.h"
 #include "standin/interop/registered_callbacks.h"
 #include "standin/runtime/event_log.h"
@@ -151,24 +152,45 @@ py_object round_trip_item(const PyStaticCallbacks &tables, py_object values, int
     if (!read_variant(variant, &value))
         return nullptr;
     const std::string text = net_value_text(value);
-    log_event("interop", "round_trip", {{"index", log_number(index)}, {"kind", log_number(variant.kind)}, {"text", text}});
+    if (logging_enabled())
+        log_event("interop", "round_trip",
+                  {{"index", log_number(index)}, {"kind", log_number(variant.kind)}, {"text", text}});
+    // Every part is made before the list, whose slots must all be filled before Python sees it.
+    OwnedPyObject kind(tables.from_net_values->make_int32(variant.kind));
+    OwnedPyObject shown(kind.get() != nullptr ? make_py_str(text) : nullptr);
+    OwnedPyObject rebuilt(shown.get() != nullptr ? build_py_value(value) : nullptr);
+    if (rebuilt.get() == nullptr)
+        return nullptr;
     py_object triple = nullptr;
     py_object *slots = tables.lists->new_list32(3, &triple);
     if (slots == nullptr)
         return nullptr;
-    py_object parts[3] = {tables.from_net_values->make_int32(variant.kind), nullptr, nullptr};
-    if (parts[0] != nullptr)
-        parts[1] = make_py_str(text);
-    if (parts[1] != nullptr)
-        parts[2] = build_py_value(value);
-    for (int32_t i = 0; i < 3; ++i)
-        if (parts[i] != nullptr)
-            tables.list_items->store_item(slots, i, parts[i]);
-    if (parts[2] == nullptr) {
-        decref(triple);
-        return nullptr;
-    }
+    tables.list_items->store_item(slots, 0, kind.release());
+    tables.list_items->store_item(slots, 1, shown.release());
+    tables.list_items->store_item(slots, 2, rebuilt.release());
     return triple;
+}
+
+py_object round_trip(py_object values)
+{
+    const PyStaticCallbacks *tables = service_tables_or_raise();
+    if (tables == nullptr)
+        return nullptr;
+    const int32_t count = tables->lists->list_length32(values);
+    if (count < 0)
+        return nullptr;
+    OwnedPyObject results;
+    // A list of no items has no item array: only a null list is a failure.
+    py_object *slots = tables->lists->new_list32(count, results.out());
+    if (results.get() == nullptr)
+        return nullptr;
+    for (int32_t index = 0; index < count; ++index) {
+        py_object item = round_trip_item(*tables, values, index);
+        if (item == nullptr)
+            return nullptr;  // the slots not filled yet are allowed in a list that is released
+        tables->list_items->store_item(slots, index, item);
+    }
+    return results.release();
 }
 
 }  // namespace
@@ -177,25 +199,7 @@ py_object round_trip_item(const PyStaticCallbacks &tables, py_object values, int
 // list of [kind, text, value] lists, or null with the error a service left pending.
 CONTROL_EXPORT py_object standin_control_round_trip(py_object values)
 {
-    const PyStaticCallbacks *tables = service_tables_or_raise();
-    if (tables == nullptr)
-        return nullptr;
-    const int32_t count = tables->lists->list_length32(values);
-    if (count < 0)
-        return nullptr;
-    py_object results = nullptr;
-    py_object *slots = tables->lists->new_list32(count, &results);
-    if (slots == nullptr)
-        return nullptr;
-    for (int32_t index = 0; index < count; ++index) {
-        py_object item = round_trip_item(*tables, values, index);
-        if (item == nullptr) {
-            decref(results);
-            return nullptr;
-        }
-        tables->list_items->store_item(slots, index, item);
-    }
-    return results;
+    return control_result("round_trip", [&] { return round_trip(values); });
 }
 
 // Calls the registered entry of that name with `count` arguments as 64-bit words (pointers and

@@ -15,6 +15,12 @@
 #include "standin/runtime/event_log.h"
 
 namespace standin {
+
+void raise_stream_io_failure()
+{
+    raise_dotnet_exception("System.IO.IOException", "The stream could not be read or written.");
+}
+
 namespace {
 
 class MemoryStreamState final : public StreamState {
@@ -121,11 +127,6 @@ void raise_not_supported(std::string_view what)
     raise_dotnet_exception("System.NotSupportedException", "Stream does not support " + std::string(what) + ".");
 }
 
-void raise_io_failure()
-{
-    raise_dotnet_exception("System.IO.IOException", "The stream could not be read or written.");
-}
-
 // The stream of a handle that is open (neither closed nor disposed); null after raising.
 std::shared_ptr<StreamState> open_stream_or_raise(clr_handle handle)
 {
@@ -142,14 +143,25 @@ std::shared_ptr<StreamState> open_stream_or_raise(clr_handle handle)
 
 // ---- The KaApiStream methods, each logged with its arguments and result ---------------------
 
-void log_stream(std::string_view method, clr_handle handle, std::initializer_list<LogField> arguments,
+// A number a stream method was given, formatted only when the call is logged.
+struct StreamArgument {
+    std::string_view key;
+    long long value;
+};
+
+void log_stream(std::string_view method, clr_handle handle, std::initializer_list<StreamArgument> arguments,
                 long long result)
 {
-    const std::string handle_text = log_number(static_cast<long long>(handle));
-    const std::string result_text = log_number(result);
-    std::vector<LogField> fields = {{"method", method}, {"handle", handle_text}};
-    fields.insert(fields.end(), arguments);
-    fields.push_back({"result", result_text});
+    if (!logging_enabled())
+        return;
+    std::vector<std::string> numbers = {log_number(static_cast<long long>(handle))};
+    for (const StreamArgument &argument : arguments)
+        numbers.push_back(log_number(argument.value));
+    numbers.push_back(log_number(result));
+    std::vector<LogField> fields = {{"method", method}, {"handle", numbers.front()}};
+    for (std::size_t i = 0; i < arguments.size(); ++i)
+        fields.push_back({arguments.begin()[i].key, numbers[i + 1]});
+    fields.push_back({"result", numbers.back()});
     log_event("interop", "stream", fields);
 }
 
@@ -242,13 +254,13 @@ int32_t read_stream(clr_handle handle, uint8_t *data, int32_t count)
         if (!stream->abilities.can_read) {
             raise_not_supported("reading");
         } else if (const int64_t read = stream->read_at(stream->position, data, count); read < 0) {
-            raise_io_failure();
+            raise_stream_io_failure();
         } else {
             stream->position += read;
             got = static_cast<int32_t>(read);
         }
     }
-    log_stream("Read", handle, {{"count", log_number(count)}}, got);
+    log_stream("Read", handle, {{"count", count}}, got);
     return got;
 }
 
@@ -273,7 +285,7 @@ int64_t Seek(clr_handle handle, int64_t offset, int32_t origin)
         else
             position = stream->position = base + offset;
     }
-    log_stream("Seek", handle, {{"offset", log_number(offset)}, {"origin", log_number(origin)}}, position);
+    log_stream("Seek", handle, {{"offset", offset}, {"origin", origin}}, position);
     return position;
 }
 
@@ -290,13 +302,13 @@ int64_t SetLength(clr_handle handle, int32_t no_size, int64_t size)
             raise_dotnet_exception("System.ArgumentOutOfRangeException",
                                    "Non-negative number required. (Parameter 'value')");
         } else if (!stream->resize(wanted)) {
-            raise_io_failure();
+            raise_stream_io_failure();
         } else {
             length = wanted;
             stream->position = std::min(stream->position, wanted);
         }
     }
-    log_stream("SetLength", handle, {{"no_size", log_number(no_size)}, {"size", log_number(size)}}, length);
+    log_stream("SetLength", handle, {{"no_size", no_size}, {"size", size}}, length);
     return length;
 }
 
@@ -308,13 +320,13 @@ bool write_stream(clr_handle handle, const uint8_t *data, int32_t count)
         if (!stream->abilities.can_write) {
             raise_not_supported("writing");
         } else if (!stream->write_at(stream->position, data, count)) {
-            raise_io_failure();
+            raise_stream_io_failure();
         } else {
             stream->position += count;
             written = true;
         }
     }
-    log_stream("Write", handle, {{"count", log_number(count)}}, written ? count : -1);
+    log_stream("Write", handle, {{"count", count}}, written ? count : -1);
     return written;
 }
 

@@ -45,6 +45,10 @@ clr_handle new_memory_stream(std::string_view initial, StreamAbilities abilities
 // A new file stream over `path` (created or emptied when `create`); 0 after raising.
 clr_handle new_file_stream(const std::string &path, bool create, StreamAbilities abilities, bool handed_out);
 
+// Raises System.IO.IOException "The stream could not be read or written.": the file underneath
+// failed.
+void raise_stream_io_failure();
+
 // The stream of a handle, or null after raising (an unknown handle, an object that is no stream).
 std::shared_ptr<StreamState> stream_or_raise(clr_handle handle);
 

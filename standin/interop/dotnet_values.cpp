@@ -129,8 +129,9 @@ bool read_items(const PyStaticCallbacks &tables, const Variant &variant, NetValu
             decref(as_object(item.value));
         if (!ok)
             return false;
-        log_event("interop", "value_item",
-                  {{"depth", log_number(depth + 1)}, {"index", log_number(index)}, {"text", net_value_text(read)}});
+        if (logging_enabled())
+            log_event("interop", "value_item",
+                      {{"depth", log_number(depth + 1)}, {"index", log_number(index)}, {"text", net_value_text(read)}});
         value->items.push_back(std::move(read));
     }
     return true;

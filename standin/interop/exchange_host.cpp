@@ -22,7 +22,8 @@ void store(T RegisteredCallbacks::*field, const char *setter, T value)
 // Logged, so that a test can count how often the module asks for a type name.
 NativeU16String *get_type_name(clr_handle handle)
 {
-    log_event("interop", "GetTypeName", {{"handle", log_number(static_cast<long long>(handle))}});
+    if (logging_enabled())
+        log_event("interop", "GetTypeName", {{"handle", log_number(static_cast<long long>(handle))}});
     return type_name_of(handle);
 }
 
@@ -73,6 +74,8 @@ void set_py_generic_callbacks(const PyGenericCallbacks *table)
 
 void init_services()
 {
+    if (!logging_enabled())
+        return;
     std::string missing;
     for (std::string_view setter : kSetterNames) {
         if (registered_by_setter(setter) != nullptr)
@@ -94,8 +97,10 @@ void free_instance(clr_handle handle)
     const StandinRuntimeServices *services = attached_runtime();
     const StandinFreeResult result =
         services != nullptr ? services->free_object(handle, "FreeInstance") : STANDIN_FREE_UNKNOWN;
-    log_event("interop", "FreeInstance",
-              {{"handle", log_number(static_cast<long long>(handle))}, {"result", standin_free_result_name(result)}});
+    if (logging_enabled())
+        log_event("interop", "FreeInstance",
+                  {{"handle", log_number(static_cast<long long>(handle))},
+                   {"result", standin_free_result_name(result)}});
 }
 
 void box_stc_target()

@@ -300,24 +300,27 @@ struct Process {
 
     static void name(const StringView *input)
     {
-        log_process(C, kOverload, {{"input_file_name", view_text(input)}});
+        if (logging_enabled())
+            log_process(C, kOverload, {{"input_file_name", view_text(input)}});
         Conversion conversion(C, kOverload);
         static_cast<void>(conversion.input(input) && conversion.output_beside_input() && conversion.run());
     }
 
     static void names(const StringView *input, const StringView *output)
     {
-        log_process(C, kOverload, {{"input_file_name", view_text(input)}, {"output_file_name", view_text(output)}});
+        if (logging_enabled())
+            log_process(C, kOverload, {{"input_file_name", view_text(input)}, {"output_file_name", view_text(output)}});
         Conversion conversion(C, kOverload);
         static_cast<void>(conversion.input(input) && conversion.output(output) && conversion.run());
     }
 
     static void names_options(const StringView *input, const StringView *output, clr_handle options)
     {
-        log_process(C, kOverload,
-                    {{"input_file_name", view_text(input)},
-                     {"output_file_name", view_text(output)},
-                     {"options", object_text(options)}});
+        if (logging_enabled())
+            log_process(C, kOverload,
+                        {{"input_file_name", view_text(input)},
+                         {"output_file_name", view_text(output)},
+                         {"options", object_text(options)}});
         Conversion conversion(C, kOverload);
         static_cast<void>(conversion.input(input) && conversion.output(output) && conversion.options(options) &&
                           conversion.run());
@@ -325,10 +328,11 @@ struct Process {
 
     static void names_format(const StringView *input, const StringView *output, int32_t format)
     {
-        log_process(C, kOverload,
-                    {{"input_file_name", view_text(input)},
-                     {"output_file_name", view_text(output)},
-                     {"convert_format", enum_text(format)}});
+        if (logging_enabled())
+            log_process(C, kOverload,
+                        {{"input_file_name", view_text(input)},
+                         {"output_file_name", view_text(output)},
+                         {"convert_format", enum_text(format)}});
         Conversion conversion(C, kOverload);
         conversion.record.format = convert_format_name(format);
         static_cast<void>(conversion.input(input) && conversion.output(output) && conversion.run());
@@ -336,17 +340,19 @@ struct Process {
 
     static void streams(const StreamArg *input, const StreamArg *output)
     {
-        log_process(C, kOverload, {{"input_stream", stream_text(input)}, {"output_stream", stream_text(output)}});
+        if (logging_enabled())
+            log_process(C, kOverload, {{"input_stream", stream_text(input)}, {"output_stream", stream_text(output)}});
         Conversion conversion(C, kOverload);
         static_cast<void>(conversion.input(input) && conversion.output(output) && conversion.run());
     }
 
     static void streams_options(const StreamArg *input, const StreamArg *output, clr_handle options)
     {
-        log_process(C, kOverload,
-                    {{"input_stream", stream_text(input)},
-                     {"output_stream", stream_text(output)},
-                     {"options", object_text(options)}});
+        if (logging_enabled())
+            log_process(C, kOverload,
+                        {{"input_stream", stream_text(input)},
+                         {"output_stream", stream_text(output)},
+                         {"options", object_text(options)}});
         Conversion conversion(C, kOverload);
         static_cast<void>(conversion.input(input) && conversion.output(output) && conversion.options(options) &&
                           conversion.run());
@@ -354,10 +360,11 @@ struct Process {
 
     static void streams_format(const StreamArg *input, const StreamArg *output, int32_t format)
     {
-        log_process(C, kOverload,
-                    {{"input_stream", stream_text(input)},
-                     {"output_stream", stream_text(output)},
-                     {"convert_format", enum_text(format)}});
+        if (logging_enabled())
+            log_process(C, kOverload,
+                        {{"input_stream", stream_text(input)},
+                         {"output_stream", stream_text(output)},
+                         {"convert_format", enum_text(format)}});
         Conversion conversion(C, kOverload);
         conversion.record.format = convert_format_name(format);
         static_cast<void>(conversion.input(input) && conversion.output(output) && conversion.run());
@@ -365,7 +372,9 @@ struct Process {
 
     static void merge(const StringArrayArg *names, const StringView *output)
     {
-        log_process(C, kOverload, {{"input_file_names", names_text(names)}, {"output_file_name", view_text(output)}});
+        if (logging_enabled())
+            log_process(C, kOverload,
+                        {{"input_file_names", names_text(names)}, {"output_file_name", view_text(output)}});
         if (names == nullptr || (names->kind == STRING_ARRAY_ARG_HANDLE && names->value == 0)) {
             raise_null_argument("inputFileNames");
             return;
@@ -387,7 +396,9 @@ struct Process {
 
     static clr_handle extract(const StringView *input, int32_t mode)
     {
-        log_process(C, kOverload, {{"input_file_name", view_text(input)}, {"text_extraction_mode", enum_text(mode)}});
+        if (logging_enabled())
+            log_process(C, kOverload,
+                        {{"input_file_name", view_text(input)}, {"text_extraction_mode", enum_text(mode)}});
         Conversion conversion(C, kOverload);
         std::vector<Slide> slides;
         if (!conversion.input(input) || !conversion.read(&slides))
@@ -397,7 +408,9 @@ struct Process {
 
     static clr_handle extract_stream(const StreamArg *input, int32_t mode)
     {
-        log_process(C, kOverload, {{"input_stream", stream_text(input)}, {"text_extraction_mode", enum_text(mode)}});
+        if (logging_enabled())
+            log_process(C, kOverload,
+                        {{"input_stream", stream_text(input)}, {"text_extraction_mode", enum_text(mode)}});
         Conversion conversion(C, kOverload);
         std::vector<Slide> slides;
         if (!conversion.input(input) || !conversion.read(&slides))

@@ -18,11 +18,6 @@ constexpr DotnetName kArray = "Kalvero.Tamrix.Generic.KaApiArray_EDFAB488";
 constexpr DotnetName kEnumerable = "Kalvero.Tamrix.Generic.KaApiEnumerable_EDFAB488";
 constexpr DotnetName kEnumerator = "Kalvero.Tamrix.Generic.KaApiEnumerator_EDFAB488";
 
-std::string text(long long value)
-{
-    return log_number(value);
-}
-
 std::shared_ptr<SlideTextList> array_or_raise(clr_handle handle)
 {
     return state_or_raise<SlideTextList>(handle, "Kalvero.SlideText[]");
@@ -67,7 +62,7 @@ int32_t sq_length(clr_handle self)
 
 int32_t count_of(clr_handle self, clr_handle element)
 {
-    log_collection_call("KaApiArray_EDFAB488::CountOf", self, {{"element", text(element)}});
+    log_collection_call("KaApiArray_EDFAB488::CountOf", self, {{"element", element}});
     auto array = array_or_raise(self);
     if (array == nullptr)
         return 0;
@@ -77,7 +72,7 @@ int32_t count_of(clr_handle self, clr_handle element)
 
 int32_t sq_contains(clr_handle self, clr_handle element)
 {
-    log_collection_call("KaApiArray_EDFAB488::SqContains", self, {{"element", text(element)}});
+    log_collection_call("KaApiArray_EDFAB488::SqContains", self, {{"element", element}});
     auto array = array_or_raise(self);
     return array != nullptr && std::any_of(array->elements.begin(), array->elements.end(),
                                            [&](const OwnedHandle &slot) { return same_element(slot, element); });
@@ -85,7 +80,7 @@ int32_t sq_contains(clr_handle self, clr_handle element)
 
 int32_t sq_get_item(clr_handle self, int32_t index, clr_handle *element)
 {
-    log_collection_call("KaApiArray_EDFAB488::SqGetItem", self, {{"index", text(index)}});
+    log_collection_call("KaApiArray_EDFAB488::SqGetItem", self, {{"index", index}});
     auto array = array_or_raise(self);
     if (array == nullptr)
         return -1;
@@ -96,7 +91,7 @@ int32_t sq_get_item(clr_handle self, int32_t index, clr_handle *element)
 
 clr_handle sq_get_item_no_check(clr_handle self, int32_t index)
 {
-    log_collection_call("KaApiArray_EDFAB488::SqGetItemNoCheck", self, {{"index", text(index)}});
+    log_collection_call("KaApiArray_EDFAB488::SqGetItemNoCheck", self, {{"index", index}});
     auto array = array_or_raise(self);
     if (array == nullptr)
         return 0;
@@ -111,7 +106,7 @@ clr_handle sq_get_item_no_check(clr_handle self, int32_t index)
 
 int32_t sq_set_item(clr_handle self, int32_t index, clr_handle element)
 {
-    log_collection_call("KaApiArray_EDFAB488::SqSetItem", self, {{"index", text(index)}, {"element", text(element)}});
+    log_collection_call("KaApiArray_EDFAB488::SqSetItem", self, {{"index", index}, {"element", element}});
     auto array = array_or_raise(self);
     if (array == nullptr)
         return -1;
@@ -122,8 +117,7 @@ int32_t sq_set_item(clr_handle self, int32_t index, clr_handle element)
 
 void sq_set_item_no_check(clr_handle self, int32_t index, clr_handle element)
 {
-    log_collection_call("KaApiArray_EDFAB488::SqSetItemNoChek", self,
-                        {{"index", text(index)}, {"element", text(element)}});
+    log_collection_call("KaApiArray_EDFAB488::SqSetItemNoChek", self, {{"index", index}, {"element", element}});
     auto array = array_or_raise(self);
     if (array == nullptr)
         return;
@@ -137,8 +131,8 @@ void sq_set_item_no_check(clr_handle self, int32_t index, clr_handle element)
 int32_t mp_set_items(clr_handle self, const HandleArg *source, int32_t start, int32_t count, int32_t step)
 {
     log_collection_call("KaApiArray_EDFAB488::MpSetItems", self,
-                        {{"source", text(source != nullptr ? static_cast<long long>(source->handle) : 0)},
-                         {"start", text(start)}, {"count", text(count)}, {"step", text(step)}});
+                        {{"source", source != nullptr ? source->handle : 0}, {"start", start}, {"count", count},
+                         {"step", step}});
     auto array = array_or_raise(self);
     if (array == nullptr || source == nullptr || source->handle == 0)
         return 0;
@@ -146,12 +140,20 @@ int32_t mp_set_items(clr_handle self, const HandleArg *source, int32_t start, in
     auto from = object != nullptr ? std::dynamic_pointer_cast<SlideTextList>(state_of(*object)) : nullptr;
     if (from == nullptr || from->elements.size() != static_cast<std::size_t>(count))
         return 0;
-    std::vector<clr_handle> elements;
-    for (const OwnedHandle &element : from->elements)
-        elements.push_back(element.get());
-    for (int32_t k = 0; k < count; ++k)
-        if (!keep(elements[k], &array->elements[start + k * step]))
+    // References of its own to every source element before any slot changes: the source may be
+    // this very array, and a slot given up may hold an element still to be copied.
+    std::vector<OwnedHandle> taken(from->elements.size());
+    for (std::size_t k = 0; k < taken.size(); ++k)
+        if (!keep(from->elements[k].get(), &taken[k]))
             return 0;
+    const auto slot = [&](int32_t k) { return start + int64_t{k} * step; };
+    for (int32_t k = 0; k < count; ++k)
+        if (slot(k) < 0 || static_cast<std::size_t>(slot(k)) >= array->elements.size()) {
+            raise_out_of_range("index");
+            return 0;
+        }
+    for (int32_t k = 0; k < count; ++k)
+        array->elements[static_cast<std::size_t>(slot(k))] = std::move(taken[k]);
     return 1;
 }
 
@@ -165,7 +167,7 @@ void reverse(clr_handle self)
 // SlideText is not comparable: .NET's sort of two or more of them fails.
 void sort(clr_handle self, int32_t reversed)
 {
-    log_collection_call("KaApiArray_EDFAB488::Sort", self, {{"reverse", text(reversed)}});
+    log_collection_call("KaApiArray_EDFAB488::Sort", self, {{"reverse", reversed}});
     auto array = array_or_raise(self);
     if (array != nullptr && array->elements.size() > 1)
         raise_dotnet_exception("System.InvalidOperationException", "Failed to compare two elements in the array.");
@@ -175,8 +177,8 @@ int32_t index_by(clr_handle self, int32_t has_start, int32_t start, int32_t has_
                  clr_handle element)
 {
     log_collection_call("KaApiArray_EDFAB488::IndexBy", self,
-                        {{"has_start", text(has_start)}, {"start", text(start)}, {"has_stop", text(has_stop)},
-                         {"stop", text(stop)}, {"element", text(element)}});
+                        {{"has_start", has_start}, {"start", start}, {"has_stop", has_stop}, {"stop", stop},
+                         {"element", element}});
     auto array = array_or_raise(self);
     if (array == nullptr)
         return -1;

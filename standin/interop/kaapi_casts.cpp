@@ -70,6 +70,8 @@ std::string handle_text(clr_handle handle)
 void log_cast(std::string_view kaapi_class, std::string_view method, const HandleArg *object, int32_t result,
               clr_handle out)
 {
+    if (!logging_enabled())
+        return;
     const std::string kind = object != nullptr ? log_number(object->handle_kind) : "";
     const std::string handle = object != nullptr ? handle_text(object->handle) : "";
     log_event("interop", "cast",

@@ -1,5 +1,6 @@
 // The collection methods of the KaApi classes over the stand-in's collections (net_collections.h).
-// Every call is logged with its arguments; a Variant shows as the text of the value it carried.
+// Every call is logged with its arguments; a Variant is read once, and shows as the text of what
+// was read.
 #include "standin/interop/kaapi_collections.h"
 
 #include <algorithm>
@@ -10,11 +11,6 @@
 
 namespace standin {
 namespace {
-
-std::string text(long long value)
-{
-    return log_number(value);
-}
 
 void raise_not_supported(const char *message)
 {
@@ -40,64 +36,61 @@ bool in_range(const NetCollection &collection, int32_t index)
     return index >= 0 && static_cast<std::size_t>(index) < collection.items.size();
 }
 
-// The value of a Variant, and its text for the log.
-bool read(const Variant *variant, NetValue *value)
-{
-    if (variant == nullptr) {
-        raise_null_argument("value");
-        return false;
-    }
-    return read_variant(*variant, value);
-}
-
-std::string value_text(const Variant *variant)
-{
-    NetValue value;
-    if (variant == nullptr)
-        return "null_pointer";
-    // Reading twice is harmless: the services only read.
-    return read_variant(*variant, &value) ? net_value_text(value) : "unreadable";
-}
-
 // One call: logs it, then finds the collection.
-std::shared_ptr<NetCollection> enter(const std::string &method, clr_handle self, std::initializer_list<LogField> args)
+std::shared_ptr<NetCollection> enter(std::string_view method, clr_handle self,
+                                     std::initializer_list<CallArgument> arguments = {})
 {
-    log_collection_call(method, self, args);
+    log_collection_call(method, self, arguments);
     return collection_or_raise(self);
+}
+
+// One call that carries a value: reads it once, first of all (reading can run Python code and
+// fail), logs the call with the text of what was read, then finds the collection. Null when the
+// value could not be read, its error pending, or after raising.
+std::shared_ptr<NetCollection> enter_with_value(std::string_view method, clr_handle self,
+                                                std::initializer_list<CallArgument> arguments,
+                                                const Variant *variant, NetValue *value)
+{
+    const bool read = variant != nullptr && read_variant(*variant, value);
+    if (logging_enabled()) {
+        const std::string shown = variant == nullptr ? "null_pointer" : read ? net_value_text(*value) : "unreadable";
+        log_collection_call(method, self, arguments, &shown);
+    }
+    if (variant == nullptr)
+        raise_null_argument("value");
+    return read ? collection_or_raise(self) : nullptr;
 }
 
 }  // namespace
 
-int32_t collection_length(const std::string &method, clr_handle self)
+int32_t collection_length(std::string_view method, clr_handle self)
 {
     auto c = enter(method, self, {});
     return c != nullptr ? static_cast<int32_t>(c->items.size()) : -1;
 }
 
-int32_t collection_contains(const std::string &method, clr_handle self, const Variant *item)
+int32_t collection_contains(std::string_view method, clr_handle self, const Variant *item)
 {
-    const std::string shown = value_text(item);
-    auto c = enter(method, self, {{"value", shown}});
     NetValue value;
-    if (c == nullptr || !read(item, &value))
+    auto c = enter_with_value(method, self, {}, item, &value);
+    if (c == nullptr)
         return 0;
     return std::any_of(c->items.begin(), c->items.end(), [&](const NetValue &v) { return values_equal(v, value); });
 }
 
-int32_t collection_count_of(const std::string &method, clr_handle self, const Variant *item)
+int32_t collection_count_of(std::string_view method, clr_handle self, const Variant *item)
 {
-    const std::string shown = value_text(item);
-    auto c = enter(method, self, {{"value", shown}});
     NetValue value;
-    if (c == nullptr || !read(item, &value))
+    auto c = enter_with_value(method, self, {}, item, &value);
+    if (c == nullptr)
         return 0;
     return static_cast<int32_t>(
         std::count_if(c->items.begin(), c->items.end(), [&](const NetValue &v) { return values_equal(v, value); }));
 }
 
-int32_t collection_get_item(const std::string &method, clr_handle self, int32_t index, py_object *item)
+int32_t collection_get_item(std::string_view method, clr_handle self, int32_t index, py_object *item)
 {
-    auto c = enter(method, self, {{"index", text(index)}});
+    auto c = enter(method, self, {{"index", index}});
     if (c == nullptr || item == nullptr)
         return -1;
     if (!in_range(*c, index))
@@ -106,9 +99,9 @@ int32_t collection_get_item(const std::string &method, clr_handle self, int32_t 
     return *item != nullptr ? CLR_ITEM_OK : -1;
 }
 
-py_object collection_get_item_no_check(const std::string &method, clr_handle self, int32_t index)
+py_object collection_get_item_no_check(std::string_view method, clr_handle self, int32_t index)
 {
-    auto c = enter(method, self, {{"index", text(index)}});
+    auto c = enter(method, self, {{"index", index}});
     if (c == nullptr)
         return nullptr;
     if (!in_range(*c, index)) {
@@ -118,12 +111,11 @@ py_object collection_get_item_no_check(const std::string &method, clr_handle sel
     return build_py_value(c->items[index]);
 }
 
-int32_t collection_set_item(const std::string &method, clr_handle self, int32_t index, const Variant *item,
+int32_t collection_set_item(std::string_view method, clr_handle self, int32_t index, const Variant *item,
                             bool checked)
 {
-    const std::string shown = value_text(item);
-    auto c = enter(method, self, {{"index", text(index)}, {"value", shown}});
     NetValue value;
+    auto c = enter_with_value(method, self, {{"index", index}}, item, &value);
     if (c == nullptr || !modifiable(*c, false))
         return -1;
     if (!in_range(*c, index)) {
@@ -132,15 +124,15 @@ int32_t collection_set_item(const std::string &method, clr_handle self, int32_t 
         raise_out_of_range("index");
         return -1;
     }
-    if (!read(item, &value) || !storable(*c, value))
+    if (!storable(*c, value))
         return -1;
     c->items[index] = std::move(value);
     return CLR_ITEM_OK;
 }
 
-int32_t collection_remove_at(const std::string &method, clr_handle self, int32_t index)
+int32_t collection_remove_at(std::string_view method, clr_handle self, int32_t index)
 {
-    auto c = enter(method, self, {{"index", text(index)}});
+    auto c = enter(method, self, {{"index", index}});
     if (c == nullptr || !modifiable(*c, true))
         return -1;
     if (!in_range(*c, index))
@@ -149,12 +141,11 @@ int32_t collection_remove_at(const std::string &method, clr_handle self, int32_t
     return 0;
 }
 
-void collection_insert(const std::string &method, clr_handle self, int32_t index, const Variant *item, bool append)
+void collection_insert(std::string_view method, clr_handle self, int32_t index, const Variant *item, bool append)
 {
-    const std::string shown = value_text(item);
-    auto c = append ? enter(method, self, {{"value", shown}})
-                    : enter(method, self, {{"index", text(index)}, {"value", shown}});
     NetValue value;
+    auto c = append ? enter_with_value(method, self, {}, item, &value)
+                    : enter_with_value(method, self, {{"index", index}}, item, &value);
     if (c == nullptr || !modifiable(*c, true))
         return;
     if (append)
@@ -163,16 +154,14 @@ void collection_insert(const std::string &method, clr_handle self, int32_t index
         raise_out_of_range("index");
         return;
     }
-    if (read(item, &value))
-        c->items.insert(c->items.begin() + index, std::move(value));
+    c->items.insert(c->items.begin() + index, std::move(value));
 }
 
-int32_t collection_remove(const std::string &method, clr_handle self, const Variant *item)
+int32_t collection_remove(std::string_view method, clr_handle self, const Variant *item)
 {
-    const std::string shown = value_text(item);
-    auto c = enter(method, self, {{"value", shown}});
     NetValue value;
-    if (c == nullptr || !modifiable(*c, true) || !read(item, &value))
+    auto c = enter_with_value(method, self, {}, item, &value);
+    if (c == nullptr || !modifiable(*c, true))
         return 0;
     auto found = std::find_if(c->items.begin(), c->items.end(), [&](const NetValue &v) { return values_equal(v, value); });
     if (found == c->items.end())
@@ -181,9 +170,9 @@ int32_t collection_remove(const std::string &method, clr_handle self, const Vari
     return 1;
 }
 
-int32_t collection_pop(const std::string &method, clr_handle self, int32_t has_index, int32_t index, py_object *item)
+int32_t collection_pop(std::string_view method, clr_handle self, int32_t has_index, int32_t index, py_object *item)
 {
-    auto c = enter(method, self, {{"has_index", text(has_index)}, {"index", text(index)}});
+    auto c = enter(method, self, {{"has_index", has_index}, {"index", index}});
     if (c == nullptr || item == nullptr || !modifiable(*c, true))
         return -1;
     if (c->items.empty())
@@ -201,7 +190,7 @@ int32_t collection_pop(const std::string &method, clr_handle self, int32_t has_i
     return CLR_POP_OK;
 }
 
-void collection_clear(const std::string &method, clr_handle self)
+void collection_clear(std::string_view method, clr_handle self)
 {
     auto c = enter(method, self, {});
     if (c != nullptr && modifiable(*c, true))
@@ -224,9 +213,9 @@ static std::optional<std::vector<NetValue>> copies_of(const HandleArg *other, bo
     return copies;
 }
 
-int32_t collection_inplace_concat(const std::string &method, clr_handle self, const HandleArg *other)
+int32_t collection_inplace_concat(std::string_view method, clr_handle self, const HandleArg *other)
 {
-    auto c = enter(method, self, {{"other", text(other != nullptr ? static_cast<long long>(other->handle) : 0)}});
+    auto c = enter(method, self, {{"other", other != nullptr ? other->handle : 0}});
     if (c == nullptr || !modifiable(*c, true))
         return 0;
     bool failed;
@@ -238,9 +227,9 @@ int32_t collection_inplace_concat(const std::string &method, clr_handle self, co
     return 1;
 }
 
-void collection_inplace_repeat(const std::string &method, clr_handle self, int32_t times)
+void collection_inplace_repeat(std::string_view method, clr_handle self, int32_t times)
 {
-    auto c = enter(method, self, {{"count", text(times)}});
+    auto c = enter(method, self, {{"count", times}});
     if (c == nullptr || !modifiable(*c, true))
         return;
     const std::size_t size = c->items.size();
@@ -256,12 +245,12 @@ void collection_inplace_repeat(const std::string &method, clr_handle self, int32
         }
 }
 
-int32_t collection_set_items(const std::string &method, clr_handle self, const HandleArg *source, int32_t start,
+int32_t collection_set_items(std::string_view method, clr_handle self, const HandleArg *source, int32_t start,
                              int32_t count, int32_t step)
 {
     auto c = enter(method, self,
-                   {{"source", text(source != nullptr ? static_cast<long long>(source->handle) : 0)},
-                    {"start", text(start)}, {"count", text(count)}, {"step", text(step)}});
+                   {{"source", source != nullptr ? source->handle : 0}, {"start", start}, {"count", count},
+                    {"step", step}});
     if (c == nullptr || !modifiable(*c, false))
         return 0;
     bool failed;
@@ -281,10 +270,10 @@ int32_t collection_set_items(const std::string &method, clr_handle self, const H
     return 1;
 }
 
-void collection_remove_items(const std::string &method, clr_handle self, int32_t start, int32_t count, int32_t step,
+void collection_remove_items(std::string_view method, clr_handle self, int32_t start, int32_t count, int32_t step,
                              bool lowest_first_runs)
 {
-    auto c = enter(method, self, {{"start", text(start)}, {"count", text(count)}, {"step", text(step)}});
+    auto c = enter(method, self, {{"start", start}, {"count", count}, {"step", step}});
     if (c == nullptr || !modifiable(*c, true) || count <= 0)
         return;
     // An array list takes a run of step -1 from its lowest index up.
@@ -301,16 +290,16 @@ void collection_remove_items(const std::string &method, clr_handle self, int32_t
     }
 }
 
-void collection_reverse(const std::string &method, clr_handle self)
+void collection_reverse(std::string_view method, clr_handle self)
 {
     auto c = enter(method, self, {});
     if (c != nullptr && modifiable(*c, false))
         std::reverse(c->items.begin(), c->items.end());
 }
 
-void collection_sort(const std::string &method, clr_handle self, int32_t reversed)
+void collection_sort(std::string_view method, clr_handle self, int32_t reversed)
 {
-    auto c = enter(method, self, {{"reverse", text(reversed)}});
+    auto c = enter(method, self, {{"reverse", reversed}});
     if (c == nullptr || !modifiable(*c, false))
         return;
     bool failed = false;
@@ -324,32 +313,31 @@ void collection_sort(const std::string &method, clr_handle self, int32_t reverse
     });
 }
 
-int32_t collection_index_by(const std::string &method, clr_handle self, int32_t has_start, int32_t start,
+int32_t collection_index_by(std::string_view method, clr_handle self, int32_t has_start, int32_t start,
                             int32_t has_stop, int32_t stop, const Variant *item)
 {
-    const std::string shown = value_text(item);
-    auto c = enter(method, self,
-                   {{"has_start", text(has_start)}, {"start", text(start)}, {"has_stop", text(has_stop)},
-                    {"stop", text(stop)}, {"value", shown}});
     NetValue value;
-    if (c == nullptr || !read(item, &value))
+    auto c = enter_with_value(method, self,
+                              {{"has_start", has_start}, {"start", start}, {"has_stop", has_stop}, {"stop", stop}},
+                              item, &value);
+    if (c == nullptr)
         return -1;
     return index_in_range(c->items, has_start, start, has_stop, stop,
                           [&](const NetValue &candidate) { return values_equal(candidate, value); });
 }
 
-void collection_ensure_capacity(const std::string &method, clr_handle self, int32_t count)
+void collection_ensure_capacity(std::string_view method, clr_handle self, int32_t count)
 {
-    enter(method, self, {{"count", text(count)}});
+    enter(method, self, {{"count", count}});
 }
 
-int32_t collection_get_enumerator(const std::string &method, clr_handle self, TypedHandle *enumerator)
+int32_t collection_get_enumerator(std::string_view method, clr_handle self, TypedHandle *enumerator)
 {
     auto c = enter(method, self, {});
     return c != nullptr ? new_enumerator(c, enumerator) : -1;
 }
 
-int32_t collection_move_next(const std::string &method, clr_handle self, py_object *item)
+int32_t collection_move_next(std::string_view method, clr_handle self, py_object *item)
 {
     log_collection_call(method, self);
     auto enumerator = enumerator_or_raise(self);

@@ -3,7 +3,7 @@
 // its rows: Add<"KaApiCntList::Add"> and so on.
 #pragma once
 
-#include <string>
+#include <string_view>
 
 #include "host/interop_contract.h"
 #include "standin/interop/dotnet_class.h"
@@ -11,34 +11,34 @@
 
 namespace standin {
 
-int32_t collection_length(const std::string &method, clr_handle self);
-int32_t collection_contains(const std::string &method, clr_handle self, const Variant *item);
-int32_t collection_count_of(const std::string &method, clr_handle self, const Variant *item);
-int32_t collection_get_item(const std::string &method, clr_handle self, int32_t index, py_object *item);
-py_object collection_get_item_no_check(const std::string &method, clr_handle self, int32_t index);
+int32_t collection_length(std::string_view method, clr_handle self);
+int32_t collection_contains(std::string_view method, clr_handle self, const Variant *item);
+int32_t collection_count_of(std::string_view method, clr_handle self, const Variant *item);
+int32_t collection_get_item(std::string_view method, clr_handle self, int32_t index, py_object *item);
+py_object collection_get_item_no_check(std::string_view method, clr_handle self, int32_t index);
 // checked: an index out of range answers CLR_ITEM_OUT_OF_RANGE, else raises.
-int32_t collection_set_item(const std::string &method, clr_handle self, int32_t index, const Variant *item,
+int32_t collection_set_item(std::string_view method, clr_handle self, int32_t index, const Variant *item,
                             bool checked);
-int32_t collection_remove_at(const std::string &method, clr_handle self, int32_t index);
+int32_t collection_remove_at(std::string_view method, clr_handle self, int32_t index);
 // append: at the end, whatever index says.
-void collection_insert(const std::string &method, clr_handle self, int32_t index, const Variant *item, bool append);
-int32_t collection_remove(const std::string &method, clr_handle self, const Variant *item);
-int32_t collection_pop(const std::string &method, clr_handle self, int32_t has_index, int32_t index, py_object *item);
-void collection_clear(const std::string &method, clr_handle self);
-int32_t collection_inplace_concat(const std::string &method, clr_handle self, const HandleArg *other);
-void collection_inplace_repeat(const std::string &method, clr_handle self, int32_t times);
-int32_t collection_set_items(const std::string &method, clr_handle self, const HandleArg *source, int32_t start,
+void collection_insert(std::string_view method, clr_handle self, int32_t index, const Variant *item, bool append);
+int32_t collection_remove(std::string_view method, clr_handle self, const Variant *item);
+int32_t collection_pop(std::string_view method, clr_handle self, int32_t has_index, int32_t index, py_object *item);
+void collection_clear(std::string_view method, clr_handle self);
+int32_t collection_inplace_concat(std::string_view method, clr_handle self, const HandleArg *other);
+void collection_inplace_repeat(std::string_view method, clr_handle self, int32_t times);
+int32_t collection_set_items(std::string_view method, clr_handle self, const HandleArg *source, int32_t start,
                              int32_t count, int32_t step);
 // lowest_first_runs: a step of -1 comes with the run's lowest index (the array list's form).
-void collection_remove_items(const std::string &method, clr_handle self, int32_t start, int32_t count, int32_t step,
+void collection_remove_items(std::string_view method, clr_handle self, int32_t start, int32_t count, int32_t step,
                              bool lowest_first_runs);
-void collection_reverse(const std::string &method, clr_handle self);
-void collection_sort(const std::string &method, clr_handle self, int32_t reversed);
-int32_t collection_index_by(const std::string &method, clr_handle self, int32_t has_start, int32_t start,
+void collection_reverse(std::string_view method, clr_handle self);
+void collection_sort(std::string_view method, clr_handle self, int32_t reversed);
+int32_t collection_index_by(std::string_view method, clr_handle self, int32_t has_start, int32_t start,
                             int32_t has_stop, int32_t stop, const Variant *item);
-void collection_ensure_capacity(const std::string &method, clr_handle self, int32_t count);
-int32_t collection_get_enumerator(const std::string &method, clr_handle self, TypedHandle *enumerator);
-int32_t collection_move_next(const std::string &method, clr_handle self, py_object *item);
+void collection_ensure_capacity(std::string_view method, clr_handle self, int32_t count);
+int32_t collection_get_enumerator(std::string_view method, clr_handle self, TypedHandle *enumerator);
+int32_t collection_move_next(std::string_view method, clr_handle self, py_object *item);
 
 namespace kaapi {
 

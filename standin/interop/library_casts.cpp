@@ -54,7 +54,8 @@ int32_t library_is_assignable(const LibraryClass &cls, clr_handle object)
         const StandinObject *source = live_object_or_raise(object);
         result = source != nullptr && assignable_to(source->type_name, cls) ? 1 : 0;
     }
-    log_cast(cls, "btp_IsAssignable", "", handle_text(object), result, 0);
+    if (logging_enabled())
+        log_cast(cls, "btp_IsAssignable", "", handle_text(object), result, 0);
     return result;
 }
 
@@ -78,9 +79,10 @@ int32_t library_cast(const LibraryClass &cls, const HandleArg *object, clr_handl
     }
     if (code != CLR_CAST_FAILED)
         *result = out;
-    log_cast(cls, throwing ? "btp_CastTo" : "btp_CastAs",
-             throwing && object != nullptr ? log_number(object->handle_kind) : "",
-             object != nullptr ? handle_text(object->handle) : "", code, out);
+    if (logging_enabled())
+        log_cast(cls, throwing ? "btp_CastTo" : "btp_CastAs",
+                 throwing && object != nullptr ? log_number(object->handle_kind) : "",
+                 object != nullptr ? handle_text(object->handle) : "", code, out);
     return code;
 }
 
@@ -103,7 +105,8 @@ int32_t library_reinterpret(const LibraryClass &cls, clr_handle object, clr_hand
     }
     if (code != 0)
         *result = out;
-    log_cast(cls, "btp_ReInterpretObj", "", handle_text(object), code, out);
+    if (logging_enabled())
+        log_cast(cls, "btp_ReInterpretObj", "", handle_text(object), code, out);
     return code;
 }
 

@@ -17,7 +17,8 @@ constexpr DotnetName kType = "Kalvero.Tamrix.Interop.ObjectHost";
 // Tests count these calls: some operations must answer without asking .NET.
 void log_call(const char *method, clr_handle handle)
 {
-    log_event("interop", "call", {{"method", method}, {"handle", log_number(static_cast<long long>(handle))}});
+    if (logging_enabled())
+        log_event("interop", "call", {{"method", method}, {"handle", log_number(static_cast<long long>(handle))}});
 }
 
 int32_t to_string(clr_handle handle, py_object *text)
@@ -56,11 +57,12 @@ uint8_t is_equals(clr_handle handle, const HandleArg *other)
         raise_null_argument("other");
         return 0;
     }
-    log_event("interop", "call",
-              {{"method", "IsEqualsOfObj"},
-               {"handle", log_number(static_cast<long long>(handle))},
-               {"other", log_number(static_cast<long long>(other->handle))},
-               {"other_kind", log_number(other->handle_kind)}});
+    if (logging_enabled())
+        log_event("interop", "call",
+                  {{"method", "IsEqualsOfObj"},
+                   {"handle", log_number(static_cast<long long>(handle))},
+                   {"other", log_number(static_cast<long long>(other->handle))},
+                   {"other_kind", log_number(other->handle_kind)}});
     const StandinObject *object = live_object_or_raise(handle);
     if (object == nullptr)
         return 0;
@@ -111,7 +113,8 @@ void dispose(clr_handle handle)
     const StandinRuntimeServices *services = attached_runtime();
     StandinObject *object = services != nullptr ? services->find_object(handle) : nullptr;
     const char *result = object == nullptr ? "unknown_handle" : object->disposed ? "already_disposed" : "ok";
-    log_event("interop", "Dispose", {{"handle", log_number(static_cast<long long>(handle))}, {"result", result}});
+    if (logging_enabled())
+        log_event("interop", "Dispose", {{"handle", log_number(static_cast<long long>(handle))}, {"result", result}});
     if (object == nullptr) {
         live_object_or_raise(handle);
         return;

@@ -166,6 +166,8 @@ STANDIN_EXPORT int32_t standin_runtime_initialize(const char *exe_path, const ch
         d.up = true;
     }
 
+    if (!logging_enabled())
+        return rc;
     const std::string count = log_number(property_count);
     const std::string code = log_number(rc);
     std::vector<LogField> fields = {{"exe", text_or_empty(exe_path)},
@@ -204,12 +206,13 @@ STANDIN_EXPORT int32_t standin_runtime_create_delegate(const char *assembly, con
         if (rc == 0)
             *delegate = entry;
     }
-    log_event("runtime", "create_delegate",
-              {{"assembly", text_or_empty(assembly)},
-               {"type", text_or_empty(type)},
-               {"method", text_or_empty(method)},
-               {"rc", log_number(rc)},
-               {"result", result != nullptr ? result : resolve_result_name(rc)}});
+    if (logging_enabled())
+        log_event("runtime", "create_delegate",
+                  {{"assembly", text_or_empty(assembly)},
+                   {"type", text_or_empty(type)},
+                   {"method", text_or_empty(method)},
+                   {"rc", log_number(rc)},
+                   {"result", result != nullptr ? result : resolve_result_name(rc)}});
     return rc;
 }
 
@@ -223,7 +226,8 @@ STANDIN_EXPORT int32_t standin_runtime_shutdown(void)
         d.properties.clear();
         rc = setting_code("KALVERO_STANDIN_SHUTDOWN_RC", "runtime").value_or(0);
     }
-    log_event("runtime", "shutdown", {{"rc", log_number(rc)}});
+    if (logging_enabled())
+        log_event("runtime", "shutdown", {{"rc", log_number(rc)}});
     return rc;
 }
 

@@ -46,6 +46,11 @@ void append_line(const char *path, const std::string &line)
 
 }  // namespace
 
+bool logging_enabled()
+{
+    return setting_text("KALVERO_STANDIN_LOG").has_value();
+}
+
 void log_event(std::string_view source, std::string_view event, std::span<const LogField> fields)
 {
     const auto path = setting_text("KALVERO_STANDIN_LOG");

@@ -1,5 +1,9 @@
 // The shared event log of the stand-ins: one line per event, appended to the file named by
 // KALVERO_STANDIN_LOG (read at every event). The line format is documented in standin/README.md.
+//
+// Without a log file nothing may be built for a line: a call site that formats a field (a
+// number, a value's text, a list of fields) does so only when logging_enabled(), so that the
+// benchmarks measure the binding and not log lines nobody reads.
 #pragma once
 
 #include <initializer_list>
@@ -13,6 +17,10 @@ struct LogField {
     std::string_view key;
     std::string_view value;
 };
+
+// Whether KALVERO_STANDIN_LOG names a file; a setting like the others, read again only when the
+// environment changed.
+bool logging_enabled();
 
 // Appends "<source> <event> key=value ..." and a line feed. Keys and values are written with
 // percent escapes for '%', spaces, control characters and, in keys, '='.

@@ -88,7 +88,7 @@ StandinFreeResult free_object(clr_handle handle, const char *via)
     // Outside the lock: a payload may hold handles of its own and release them.
     if (release_payload != nullptr)
         release_payload(payload);
-    if (result != STANDIN_FREE_OK)
+    if (result != STANDIN_FREE_OK && logging_enabled())
         log_event("runtime", "defect",
                   {{"kind", standin_free_result_name(result)},
                    {"handle", log_number(static_cast<long long>(handle))},
@@ -106,6 +106,8 @@ uint32_t live_objects()
 // Runs when the process exits, after every exit handler (the module's teardown among them).
 __attribute__((destructor)) void report_at_exit()
 {
+    if (!logging_enabled())
+        return;
     Table &t = table();
     std::lock_guard lock(t.mutex);
     long long leaked = 0;
@@ -131,7 +133,8 @@ const StandinRuntimeServices &runtime_services()
 extern "C" __attribute__((visibility("default"))) void standin_free_handle(clr_handle handle)
 {
     const StandinFreeResult result = standin::runtime_services().free_object(handle, "standin_free_handle");
-    standin::log_event("runtime", "free_handle",
-                       {{"handle", standin::log_number(static_cast<long long>(handle))},
-                        {"result", standin_free_result_name(result)}});
+    if (standin::logging_enabled())
+        standin::log_event("runtime", "free_handle",
+                           {{"handle", standin::log_number(static_cast<long long>(handle))},
+                            {"result", standin_free_result_name(result)}});
 }

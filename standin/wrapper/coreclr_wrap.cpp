@@ -92,6 +92,8 @@ WRAP_EXPORT int32_t coreclr_wrap_load(const clr_char16 *path)
     if (!forced || *forced != 0)
         error = load_runtime(*utf8);
     const int32_t rc = forced ? *forced : error.empty() ? 1 : 0;
+    if (!standin::logging_enabled())
+        return rc;
     if (error.empty())
         log_event("wrapper", "load", {{"path", *utf8}, {"rc", log_number(rc)}});
     else
@@ -105,7 +107,8 @@ WRAP_EXPORT int32_t coreclr_wrap_initialize(const char *exe_path_utf8, const cha
 {
     const Runtime r = loaded_runtime();
     if (r.initialize == nullptr) {
-        log_event("wrapper", "initialize", {{"rc", log_number(STANDIN_E_FAIL)}, {"error", "no runtime loaded"}});
+        if (standin::logging_enabled())
+            log_event("wrapper", "initialize", {{"rc", log_number(STANDIN_E_FAIL)}, {"error", "no runtime loaded"}});
         return STANDIN_E_FAIL;
     }
     return r.initialize(exe_path_utf8, domain_name, property_count, property_names, property_values);
@@ -116,8 +119,9 @@ WRAP_EXPORT int32_t coreclr_wrap_create_delegate(const char *assembly, const cha
 {
     const Runtime r = loaded_runtime();
     if (r.create_delegate == nullptr) {
-        log_event("wrapper", "create_delegate",
-                  {{"rc", log_number(STANDIN_E_FAIL)}, {"error", "no runtime loaded"}});
+        if (standin::logging_enabled())
+            log_event("wrapper", "create_delegate",
+                      {{"rc", log_number(STANDIN_E_FAIL)}, {"error", "no runtime loaded"}});
         return STANDIN_E_FAIL;
     }
     return r.create_delegate(assembly, type, method, delegate);
@@ -127,7 +131,8 @@ WRAP_EXPORT int32_t coreclr_wrap_shutdown(void)
 {
     const Runtime r = loaded_runtime();
     if (r.shutdown == nullptr) {
-        log_event("wrapper", "shutdown", {{"rc", log_number(STANDIN_E_FAIL)}, {"error", "no runtime loaded"}});
+        if (standin::logging_enabled())
+            log_event("wrapper", "shutdown", {{"rc", log_number(STANDIN_E_FAIL)}, {"error", "no runtime loaded"}});
         return STANDIN_E_FAIL;
     }
     return r.shutdown();

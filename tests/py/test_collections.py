@@ -3,9 +3,11 @@ wrapped .NET collections holding the same values (as CPython's test_memoryio run
 two implementations). Where the wrappers choose otherwise than list, the case says what they do."""
 
 import ctypes
+import datetime
 import gc
 import sys
 import unittest
+from decimal import Decimal
 
 import kalvero  # noqa: F401  (starts the .NET side)
 from kalvero import _kalvero
@@ -301,6 +303,81 @@ class WhatReachesDotnet(unittest.TestCase):
             strings[:] = wrapped("List", ["s", 5], INTEROP._IListWrapper)
         self.assertEqual(len(calls(log, "KaApiArray::SqSetItemNoChek")), 2)
         self.assertEqual(list(strings), ["s", "y"])
+
+
+class OffsetUnknown(Exception):
+    pass
+
+
+class NoOffset(datetime.tzinfo):
+    def utcoffset(self, when):
+        raise OffsetUnknown("no offset here")
+
+
+class CountedOffset(datetime.tzinfo):
+    """One hour ahead the first time it is asked, two hours after: a second read would show."""
+
+    def __init__(self):
+        self.asked = 0
+
+    def utcoffset(self, when):
+        self.asked += 1
+        return datetime.timedelta(hours=1 if self.asked == 1 else 2)
+
+
+WHEN = (2020, 5, 17, 12)
+
+
+class ValuesCrossOnce(unittest.TestCase):
+    """The value an operation hands to the .NET side is read once: a value that cannot be read fails
+    with its own error, and the log shows what was read."""
+
+    # name, the .NET method, the operation on a List of [1, <WHEN at +1h>, 3]
+    OPERATIONS = [
+        ("append", "Add", lambda c, v: c.append(v)),
+        ("insert", "Insert", lambda c, v: c.insert(1, v)),
+        ("in", "SqContains", lambda c, v: v in c),
+        ("count", "CountOf", lambda c, v: c.count(v)),
+        ("remove", "Remove", lambda c, v: c.remove(v)),
+        ("index", "IndexBy", lambda c, v: c.index(v)),
+        ("c[i] = v", "SqSetItem", lambda c, v: c.__setitem__(1, v)),
+    ]
+    UNREADABLE = [
+        (Decimal("NaN"), OverflowError, "value is not a number"),
+        (Decimal("Infinity"), OverflowError, "value too large for .Net 'Decimal'"),
+        (Decimal("1E+30"), OverflowError, "value too large for .Net decimal"),
+        (datetime.datetime(*WHEN, tzinfo=NoOffset()), OffsetUnknown, "no offset here"),
+    ]
+
+    def make(self):
+        items = [1, datetime.datetime(*WHEN, tzinfo=datetime.timezone(datetime.timedelta(hours=1))), 3]
+        handle = NET.standin_control_new_collection(b"List", items)
+        return handle, fx.wrap(handle, INTEROP._IListWrapper)
+
+    def test_a_value_that_cannot_be_read_raises_its_own_error(self):
+        for name, method, operation in self.OPERATIONS:
+            for value, error, message in self.UNREADABLE:
+                with self.subTest(operation=name, value=value):
+                    handle, lst = self.make()
+                    before = NET.standin_control_collection_texts(handle)
+                    log = LogWatch()
+                    with self.assertRaises(error) as raised:
+                        operation(lst, value)
+                    self.assertEqual(str(raised.exception), message)
+                    self.assertEqual([c["value"] for c in calls(log, "KaApiCntList::" + method)], ["unreadable"])
+                    self.assertEqual(NET.standin_control_collection_texts(handle), before)
+
+    def test_the_log_shows_the_value_read(self):
+        for name, method, operation in self.OPERATIONS:
+            with self.subTest(operation=name):
+                handle, lst = self.make()
+                # The item already held has the text of the first read.
+                read_first = NET.standin_control_collection_texts(handle)[1]
+                zone = CountedOffset()
+                log = LogWatch()
+                operation(lst, datetime.datetime(*WHEN, tzinfo=zone))
+                self.assertEqual(zone.asked, 1)
+                self.assertEqual([c["value"] for c in calls(log, "KaApiCntList::" + method)], [read_first])
 
 
 class ReadOnlyCollections(unittest.TestCase):

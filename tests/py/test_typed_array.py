@@ -122,6 +122,28 @@ class TypedArray(unittest.TestCase):
         self.assertEqual(calls(log, "KaApiArray_EDFAB488::SqSetItemNoChek"), [])
         self.assertEqual(self.texts(array), ["One", "Two", "Three"])
 
+    def test_the_array_as_its_own_source(self):
+        # The bulk copy takes every element before it changes a slot; a wrong count changes none.
+        size_error = "attempt to assign sequence of size 3 to extended slice of size 2"
+        cases = [(slice(None, None, -1), ["Three", "Two", "One"], None), (slice(None), ["One", "Two", "Three"], None),
+                 (slice(None, None, 2), ["One", "Two", "Three"], size_error)]
+        for key, texts, error in cases:
+            with self.subTest(key=key):
+                array = self.extract()
+                gc.collect()
+                live = self.net.standin_control_live_objects()
+                log = LogWatch()
+                if error is None:
+                    array[key] = array
+                    self.assertEqual(len(calls(log, "KaApiArray_EDFAB488::MpSetItems")), 1)
+                else:
+                    with self.assertRaises(ValueError) as raised:
+                        array[key] = array
+                    self.assertEqual(str(raised.exception), error)
+                self.assertEqual(self.texts(array), texts)
+                gc.collect()
+                self.assertEqual(self.net.standin_control_live_objects(), live)
+
     def test_search_and_reorder(self):
         array = self.extract()
         second = array[1]

@@ -2,16 +2,18 @@
 as a Variant (so the module decides its kind), reads it with the matching service and builds it
 again (standin_control_round_trip)."""
 
+import ctypes
 import datetime as dt
 import decimal
 import enum
+import tempfile
 import unittest
 import uuid
 from decimal import Decimal, DecimalTuple
 
 import kalvero
 from services_support import round_trip
-from support import LogWatch, run_json
+from support import INTEROP_ASSEMBLY, LogWatch, control, run_json
 
 TICKS_PER_DAY = 864000000000
 TICKS_2000 = (dt.date(2000, 1, 1) - dt.date(1, 1, 1)).days * TICKS_PER_DAY
@@ -235,7 +237,6 @@ class Temporal(unittest.TestCase):
         self.assertEqual(trip(dt.datetime(2000, 1, 1, fold=1))[1], f"datetime:{TICKS_2000}:0")
 
 
-
 # Items whose reading runs Python code that takes them out of the list .NET reads them from: the
 # list holds its items, the Variant only borrows them. Each case puts one item in `outer` and has
 # .NET read `outer` twice: appended to a .NET List, and taken on a round trip. Prints, per case,
@@ -336,6 +337,59 @@ class ItemsDroppedWhileRead(unittest.TestCase):
                 self.assertEqual(texts, ["list:1"] if wanted_append is None else [])
                 self.assertEqual(tripped, repr([wanted_trip]) if wanted_trip is not None else
                                  wanted_append)
+
+
+class ControlAnswers(unittest.TestCase):
+    """The control functions that answer a Python object answer one, or null with an error pending:
+    ctypes crashes on a null answer without one."""
+
+    def test_no_values_trip_as_an_empty_list(self):
+        self.assertEqual(round_trip([]), [])
+
+    def test_a_stream_whose_file_cannot_be_read(self):
+        net = control()
+        net.standin_control_new_file_stream.restype = ctypes.c_size_t
+        net.standin_control_new_file_stream.argtypes = [ctypes.c_char_p] + [ctypes.c_int32] * 4
+        net.standin_control_stream_bytes.restype = ctypes.py_object
+        net.standin_control_stream_bytes.argtypes = [ctypes.c_size_t]
+        with tempfile.TemporaryDirectory() as folder:
+            # A folder opens, but reading it fails.
+            stream = net.standin_control_new_file_stream(folder.encode(), 0, 1, 0, 1)
+            try:
+                with self.assertRaises(RuntimeError) as raised:
+                    net.standin_control_stream_bytes(stream)
+            finally:
+                net.standin_control_free_object(stream)
+        self.assertEqual(str(raised.exception),
+                         "Proxy error(System.IO.IOException): The stream could not be read or written.")
+
+    def test_failures_raise_without_the_exception_callback(self):
+        # The .NET side cannot raise at all: the control functions raise the interpreter's own error.
+        got = run_json(f"""
+import ctypes, json
+import kalvero
+standin = ctypes.PyDLL({INTEROP_ASSEMBLY!r})
+deep = []
+for _ in range(70):
+    deep = [deep]
+calls = {{
+    "round_trip": (ctypes.py_object, [deep]),
+    "wrap": (ctypes.c_size_t, 2 ** 40),
+    "collection_texts": (ctypes.c_size_t, 2 ** 40),
+    "stream_bytes": (ctypes.c_size_t, 2 ** 40),
+}}
+raised = {{}}
+for name, (argument_type, argument) in calls.items():
+    function = standin["standin_control_" + name]
+    function.restype, function.argtypes = ctypes.py_object, [argument_type]
+    try:
+        function(argument)
+    except Exception as error:
+        raised[name] = [type(error).__name__, str(error)]
+print(json.dumps(raised))
+""", KALVERO_STANDIN_RETURN="Kalvero.Tamrix.Interop.ExchangeHost::SetExceptionCallback")
+        self.assertEqual(got, {name: ["RuntimeError", f"standin_control_{name} failed with no error pending"]
+                               for name in ("round_trip", "wrap", "collection_texts", "stream_bytes")})
 
 
 if __name__ == "__main__":
