@@ -103,6 +103,8 @@ bool read_handle(const Variant &variant, NetValue *value)
 
 bool read_variant_at(const Variant &variant, NetValue *value, int depth);
 
+bool read_each_item(const PyStaticCallbacks &tables, bool is_list, py_object object, NetValue *value, int depth);
+
 // The items of a list (list services) or a tuple (sequence services), each text in the log.
 bool read_items(const PyStaticCallbacks &tables, const Variant &variant, NetValue *value, int depth)
 {
@@ -112,7 +114,17 @@ bool read_items(const PyStaticCallbacks &tables, const Variant &variant, NetValu
         raise_dotnet_exception("System.InsufficientExecutionStackException", "The values are nested too deeply.");
         return false;
     }
+    // Held while its items are read, as .NET keeps any Python object beyond one call: reading an
+    // item can run Python code (a zone's utcoffset()) that empties the list this one is an item of.
     const py_object object = as_object(variant.value);
+    registered().obj_api->incref_object(object);
+    const bool read = read_each_item(tables, is_list, object, value, depth);
+    decref(object);
+    return read;
+}
+
+bool read_each_item(const PyStaticCallbacks &tables, bool is_list, py_object object, NetValue *value, int depth)
+{
     const int32_t count = is_list ? tables.lists->list_length32(object) : tables.lists->sequence_length32(object);
     if (count < 0)
         return false;

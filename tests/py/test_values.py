@@ -289,6 +289,7 @@ CASES = {
     "digits in a list": digits_in_a_list,
     "uuid": lambda: BytesEmpty(int=5),
     "instance test": lambda: dt.datetime(2020, 5, 17),
+    "in a nested list": lambda: [dt.datetime(2020, 5, 17, 8, 30, tzinfo=Emptying()), 5],
 }
 
 def outcome(read):
@@ -330,6 +331,8 @@ class ItemsDroppedWhileRead(unittest.TestCase):
             "uuid": ("RuntimeError: Proxy error(System.InvalidOperationException): " + guid, None),
             "instance test": (released, None),
         }
+        wanted_datetime = expected["datetime"][1]
+        expected["in a nested list"] = (None, [15, f"list:2", [wanted_datetime[2], 5]])
         for name, (appended, texts, tripped) in results.items():
             wanted_append, wanted_trip = expected[name]
             with self.subTest(name):
