@@ -93,6 +93,16 @@ inline bool int32_argument(Py_ssize_t value, int32_t *result) noexcept
     return true;
 }
 
+// Whether reading the size-type arguments from position `first` on ran Python code: an argument
+// that is no int is read through its __index__.
+inline bool ran_index_methods(PyObject *args, Py_ssize_t first) noexcept
+{
+    for (Py_ssize_t k = first; k < PyTuple_GET_SIZE(args); ++k)
+        if (!PyLong_Check(PyTuple_GET_ITEM(args, k)))
+            return true;
+    return false;
+}
+
 // A new list of `size` empty slots; never of a size that overflowed.
 inline PyObject *new_result_list(Py_ssize_t size) noexcept
 {
@@ -564,6 +574,10 @@ struct IndexedSequence : SequenceCore<F, IndexedItems<F>> {
             return nullptr;
         int32_t start32, stop32;
         if (!sequence_detail::int32_argument(start, &start32) || !sequence_detail::int32_argument(stop, &stop32))
+            return nullptr;
+        // The value is converted first, and the __index__ of a start or stop may then give the value's
+        // wrapper another .NET object, releasing the handle the converted value carries.
+        if (sequence_detail::ran_index_methods(args, 1) && !F::convert(PyTuple_GET_ITEM(args, 0), &item))
             return nullptr;
         const Py_ssize_t given = PyTuple_GET_SIZE(args);
         const auto found = F::index_by(handle_of(self), given >= 2, start32, given >= 3, stop32, &item);

@@ -492,5 +492,30 @@ class InsertIndexFirst(unittest.TestCase):
                     self.assertEqual(list(collection), [1])
 
 
+class ValuesAcrossPythonCode(unittest.TestCase):
+    def test_index_searches_for_the_value_as_it_is_after_start_and_stop(self):
+        # The bounds' __index__ gives the options another .NET object (the first one is released)
+        # and stores that one at 0: the search must carry the new object, not the released one.
+        for kind, type_ in [("List", INTEROP._IListWrapper), ("ArrayList", INTEROP._ArrListWrapper),
+                            ("Array", INTEROP._ArrayWrapper)]:
+            for bounds in ("start", "stop"):
+                with self.subTest(kind=kind, bounds=bounds):
+                    collection = wrapped(kind, [0, 0], type_)
+                    options = kalvero.PdfConverterOptions()
+                    collection[1] = options
+
+                    class Renewing:
+                        def __init__(self, value):
+                            self.value = value
+
+                        def __index__(self):
+                            options.__init__()
+                            collection[0] = options
+                            return self.value
+
+                    args = (Renewing(0),) if bounds == "start" else (0, Renewing(2))
+                    self.assertEqual(collection.index(options, *args), 0)
+
+
 if __name__ == "__main__":
     unittest.main()
