@@ -51,6 +51,20 @@ PyObject *iterable_get_iter(PyObject *self)
     return iterator;
 }
 
+PyObject *iterator_of(PyObject *object)
+{
+    if (Py_TYPE(object)->tp_iter != iterable_get_iter)
+        return PyObject_GetIter(object);
+    PyObject *iterator = iterable_enumerator(object);
+    if (iterator != nullptr && !PyIter_Check(iterator)) {
+        // The interpreter's own refusal of a non-iterator, as PyObject_GetIter raises it.
+        PyErr_Format(PyExc_TypeError, "iter() returned non-iterator of type '%.100s'", Py_TYPE(iterator)->tp_name);
+        Py_DECREF(iterator);
+        return nullptr;
+    }
+    return iterator;
+}
+
 PyObject *iter_wrapper_next(PyObject *self)
 {
     py_object item = nullptr;

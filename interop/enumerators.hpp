@@ -30,6 +30,10 @@ PyObject *iterable_get_iter(PyObject *self);
 // that a caller with a message of its own can report it.
 PyObject *iterable_enumerator(PyObject *self);
 
+// PyObject_GetIter, except that a .NET enumerable's failure the .NET side did not raise returns
+// NULL with no error set, as iterable_enumerator does.
+PyObject *iterator_of(PyObject *object);
+
 // The next-item slot of _IterWrapper.
 PyObject *iter_wrapper_next(PyObject *self);
 

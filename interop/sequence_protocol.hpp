@@ -93,20 +93,46 @@ inline bool int32_argument(Py_ssize_t value, int32_t *result) noexcept
     return true;
 }
 
+// Whether reading the size-type arguments from position `first` on ran Python code: an argument
+// that is no int is read through its __index__.
+inline bool ran_index_methods(PyObject *args, Py_ssize_t first) noexcept
+{
+    for (Py_ssize_t k = first; k < PyTuple_GET_SIZE(args); ++k)
+        if (!PyLong_Check(PyTuple_GET_ITEM(args, k)))
+            return true;
+    return false;
+}
+
 // A new list of `size` empty slots; never of a size that overflowed.
 inline PyObject *new_result_list(Py_ssize_t size) noexcept
 {
     return PyList_New(size);
 }
 
+// The sizes of result lists are counts of the 32-bit size type: a list of more slots is the
+// MemoryError of the 32-bit build, before anything is allocated or fetched.
+inline constexpr Py_ssize_t kLargestResult = INT32_MAX;
+
 // n + m, or MemoryError when the list could not hold it.
 inline bool add_sizes(Py_ssize_t n, Py_ssize_t m, Py_ssize_t *sum) noexcept
 {
-    if (m > PY_SSIZE_T_MAX - n) {
+    if (m > kLargestResult - n) {
         PyErr_NoMemory();
         return false;
     }
     *sum = n + m;
+    return true;
+}
+
+// The count of a repetition (`c * n`, `c *= n`): the 32-bit build's conversion of n to its size
+// type refuses one beyond that type.
+inline bool repeat_count(Py_ssize_t times, int32_t *count) noexcept
+{
+    if (times < INT32_MIN || times > INT32_MAX) {
+        PyErr_SetString(PyExc_OverflowError, "cannot fit 'int' into an index-sized integer");
+        return false;
+    }
+    *count = static_cast<int32_t>(times);
     return true;
 }
 
@@ -135,9 +161,9 @@ inline PyRef exact_item(PyObject *sequence, Py_ssize_t k) noexcept
 }
 
 // An iterator of the other operand; ValueError when none comes and nothing is pending.
-inline PyRef operand_iterator(PyObject *object) noexcept
+inline PyRef operand_iterator(PyObject *object)
 {
-    PyRef iterator = PyRef::steal(PyObject_GetIter(object));
+    PyRef iterator = PyRef::steal(iterator_of(object));
     if (!iterator && PyErr_Occurred() == nullptr)
         PyErr_SetString(PyExc_ValueError, kNotIterable);
     return iterator;
@@ -253,14 +279,17 @@ struct SequenceCore {
     }
 
     // The whole run of items, `times` times over; each item fetched once.
-    static PyObject *sq_repeat(PyObject *self, Py_ssize_t times)
+    static PyObject *sq_repeat(PyObject *self, Py_ssize_t asked)
     {
+        int32_t times;
+        if (!sequence_detail::repeat_count(asked, &times))
+            return nullptr;
         if (times <= 0)
             return PyList_New(0);
         const Py_ssize_t n = length_of(self);
         if (n < 0)
             return nullptr;
-        if (n > 0 && times > PY_SSIZE_T_MAX / n)
+        if (n > 0 && times > sequence_detail::kLargestResult / n)
             return PyErr_NoMemory();
         PyRef result = PyRef::steal(sequence_detail::new_result_list(n * times));
         if (!result || !OwnItems::fill(self, result.get(), n, times))
@@ -546,6 +575,10 @@ struct IndexedSequence : SequenceCore<F, IndexedItems<F>> {
         int32_t start32, stop32;
         if (!sequence_detail::int32_argument(start, &start32) || !sequence_detail::int32_argument(stop, &stop32))
             return nullptr;
+        // The value is converted first, and the __index__ of a start or stop may then give the value's
+        // wrapper another .NET object, releasing the handle the converted value carries.
+        if (sequence_detail::ran_index_methods(args, 1) && !F::convert(PyTuple_GET_ITEM(args, 0), &item))
+            return nullptr;
         const Py_ssize_t given = PyTuple_GET_SIZE(args);
         const auto found = F::index_by(handle_of(self), given >= 2, start32, given >= 3, stop32, &item);
         if (found.failed)
@@ -594,15 +627,16 @@ struct ListSequence : IndexedSequence<F> {
         Py_RETURN_NONE;
     }
 
+    // "nO&" as the 32-bit build reads it: an index beyond its size type fails before the value is
+    // converted.
     static PyObject *insert(PyObject *self, PyObject *args)
     {
         Py_ssize_t index;
-        typename F::Item item;
+        PyObject *value;
         int32_t index32;
-        if (!PyArg_ParseTuple(args, "nO&", &index, F::convert, &item) ||
-            !sequence_detail::int32_argument(index, &index32))
-            return nullptr;
-        if (F::insert(handle_of(self), index32, &item))
+        typename F::Item item;
+        if (!PyArg_ParseTuple(args, "nO", &index, &value) || !sequence_detail::int32_argument(index, &index32) ||
+            !F::convert(value, &item) || F::insert(handle_of(self), index32, &item))
             return nullptr;
         Py_RETURN_NONE;
     }
@@ -724,13 +758,10 @@ struct ListSequence : IndexedSequence<F> {
         return self;
     }
 
-    static PyObject *sq_inplace_repeat(PyObject *self, Py_ssize_t times)
+    static PyObject *sq_inplace_repeat(PyObject *self, Py_ssize_t asked)
     {
-        if (times < INT32_MIN || times > INT32_MAX) {
-            PyErr_SetString(PyExc_OverflowError, "cannot fit 'int' into an index-sized integer");
-            return nullptr;
-        }
-        if (F::inplace_repeat(handle_of(self), static_cast<int32_t>(times)))
+        int32_t times;
+        if (!sequence_detail::repeat_count(asked, &times) || F::inplace_repeat(handle_of(self), times))
             return nullptr;
         Py_INCREF(self);
         return self;

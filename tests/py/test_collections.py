@@ -5,9 +5,12 @@ two implementations). Where the wrappers choose otherwise than list, the case sa
 import ctypes
 import datetime
 import gc
+import itertools
+import os
 import sys
 import unittest
 from decimal import Decimal
+from unittest import mock
 
 import kalvero  # noqa: F401  (starts the .NET side)
 from kalvero import _kalvero
@@ -22,6 +25,8 @@ FIXED = (ValueError, "elements removing not supported")
 # .NET's Insert refuses an index beyond the count, which the wrappers pass on unchanged.
 INSERT_REFUSED = (RuntimeError, "Proxy error(System.ArgumentOutOfRangeException): Index was out of range. Must be "
                                 "non-negative and less than the size of the collection. (Parameter 'index')")
+# A repeat count beyond the 32-bit size type, as that build's conversion refuses it.
+REPEAT_OVERFLOW = (OverflowError, "cannot fit 'int' into an index-sized integer")
 GROWTH = ("append", "insert", "extend", "remove", "pop", "clear")
 
 
@@ -179,6 +184,7 @@ class Reference(unittest.TestCase):
             "set out of range": (OUT_OF_RANGE, values),
             "del out of range": (OUT_OF_RANGE, values),
             "index huge": ((IndexError, "cannot fit 'int' into an index-sized integer"), values),
+            "repeat huge": (REPEAT_OVERFLOW, values),
             "concat tuple": (values + [1, 2], values),
             "concat str": (values + ["x", "y"], values),
             "concat dict": (values + ["k"], values),
@@ -451,7 +457,7 @@ class Sizes(unittest.TestCase):
 
     def test_results_that_cannot_be_made_fail_before_any_item(self):
         lst = wrapped("List", [1, 2], INTEROP._IListWrapper)
-        for attempt in (lambda: lst + self.Huge(), lambda: lst * (sys.maxsize // 2 + 1), lambda: lst * sys.maxsize):
+        for attempt in (lambda: lst + self.Huge(), lambda: lst * 2 ** 30, lambda: 2 ** 30 * lst):
             log = LogWatch()
             self.assertRaises(MemoryError, attempt)
             self.assertEqual(calls(log, "KaApiCntList::SqGetItemNoCheck"), [])
@@ -489,6 +495,103 @@ class Leaks(unittest.TestCase):
             self.assertRaises(TypeError, lst.append, object())
             self.assertRaises(ValueError, lst.__setitem__, slice(0, 2), [1])
             self.assertRaises(ValueError, lst.remove, "nope")
+
+
+def answering(answers):
+    """The stand-in's interop methods ({"Class::Method": value}) answering these values and doing
+    nothing else."""
+    listed = ",".join(f"Kalvero.Tamrix.Interop.{method}={value}" for method, value in answers.items())
+    return mock.patch.dict(os.environ, {"KALVERO_STANDIN_ANSWER": listed})
+
+
+class OperandWithoutEnumerator(unittest.TestCase):
+    """An enumerable operand whose GetEnumerator fails without raising anything."""
+
+    def test_it_is_refused_as_not_iterable(self):
+        not_iterable = (ValueError, "argument must be iterable")
+        no_concat = {"KaApiCntList::SqInplaceConcat": 0, "KaApiArrayList::SqInplaceConcat": 0}
+        for name, kind, type_, operation, answers, expected in [
+            ("list +", "List", INTEROP._IListWrapper, lambda c, e: c + e, {}, not_iterable),
+            ("array +", "Array", INTEROP._ArrayWrapper, lambda c, e: c + e, {}, not_iterable),
+            ("extend", "List", INTEROP._IListWrapper, lambda c, e: c.extend(e), no_concat, not_iterable),
+            ("array list +=", "ArrayList", INTEROP._ArrListWrapper, lambda c, e: c.__iadd__(e), no_concat,
+             not_iterable),
+            # A null enumerator is no iterator: the interpreter's own refusal, as for iter().
+            ("null enumerator", "List", INTEROP._IListWrapper, lambda c, e: c + e,
+             {"KaApiEnumerable::GetEnumerator": 0},
+             (TypeError, "iter() returned non-iterator of type 'NoneType'")),
+        ]:
+            with self.subTest(name):
+                collection = wrapped(kind, [1], type_)
+                operand = wrapped("Enumerable", [2], INTEROP._IterableWrapper)
+                with answering({"KaApiEnumerable::GetEnumerator": -1, **answers}):
+                    with self.assertRaises(expected[0]) as raised:
+                        operation(collection, operand)
+                self.assertEqual(str(raised.exception), expected[1])
+                self.assertEqual(list(collection), [1])
+
+
+class RepetitionCounts(unittest.TestCase):
+    def test_counts_beyond_int32_are_refused_before_dotnet(self):
+        for kind, type_ in [("List", INTEROP._IListWrapper), ("ReadOnlyCollection", INTEROP._IColWrapper),
+                            ("Array", INTEROP._ArrayWrapper)]:
+            for values, times in itertools.product(([], [1]), (2 ** 31, -2 ** 31 - 1, 2 ** 40)):
+                with self.subTest(kind=kind, values=values, times=times):
+                    collection = wrapped(kind, values, type_)
+                    log = LogWatch()
+                    for operation in (lambda: collection * times, lambda: times * collection):
+                        with self.assertRaises(REPEAT_OVERFLOW[0]) as raised:
+                            operation()
+                        self.assertEqual(str(raised.exception), REPEAT_OVERFLOW[1])
+                    self.assertEqual(log.events("interop", "collection"), [])
+
+
+class InsertIndexFirst(unittest.TestCase):
+    class Probe:
+        """A value whose conversion runs Python code."""
+        def __init__(self):
+            self.read = 0
+
+        @property
+        def __class__(self):
+            self.read += 1
+            return object
+
+    def test_an_index_beyond_int32_fails_before_the_value_is_converted(self):
+        for kind, type_ in [("List", INTEROP._IListWrapper), ("ArrayList", INTEROP._ArrListWrapper)]:
+            for index, value in itertools.product((2 ** 31, -2 ** 31 - 1), (object(), self.Probe())):
+                with self.subTest(kind=kind, index=index, value=type(value).__name__):
+                    collection = wrapped(kind, [1], type_)
+                    with self.assertRaises(OverflowError) as raised:
+                        collection.insert(index, value)
+                    self.assertEqual(str(raised.exception), "Python int too large to convert to C ssize_t")
+                    self.assertEqual(getattr(value, "read", 0), 0)
+                    self.assertEqual(list(collection), [1])
+
+
+class ValuesAcrossPythonCode(unittest.TestCase):
+    def test_index_searches_for_the_value_as_it_is_after_start_and_stop(self):
+        # The bounds' __index__ gives the options another .NET object (the first one is released)
+        # and stores that one at 0: the search must carry the new object, not the released one.
+        for kind, type_ in [("List", INTEROP._IListWrapper), ("ArrayList", INTEROP._ArrListWrapper),
+                            ("Array", INTEROP._ArrayWrapper)]:
+            for bounds in ("start", "stop"):
+                with self.subTest(kind=kind, bounds=bounds):
+                    collection = wrapped(kind, [0, 0], type_)
+                    options = kalvero.PdfConverterOptions()
+                    collection[1] = options
+
+                    class Renewing:
+                        def __init__(self, value):
+                            self.value = value
+
+                        def __index__(self):
+                            options.__init__()
+                            collection[0] = options
+                            return self.value
+
+                    args = (Renewing(0),) if bounds == "start" else (0, Renewing(2))
+                    self.assertEqual(collection.index(options, *args), 0)
 
 
 if __name__ == "__main__":

@@ -4,6 +4,7 @@ enumerator is disposed by `with`."""
 
 import ctypes
 import gc
+import itertools
 import os
 import tempfile
 import unittest
@@ -175,6 +176,17 @@ class TypedArray(unittest.TestCase):
             with self.subTest(typed=typed), self.assertRaises(TypeError) as raised:
                 typed()
             self.assertEqual(str(raised.exception), "type has no available constructor")
+
+    def test_repeat_counts_beyond_int32_are_refused_before_dotnet(self):
+        empty = fx.wrap(self.net.standin_control_new_slide_text_array(None, 0), GENERIC._ArrayWrapper_EDFAB488)
+        for array, times in itertools.product((empty, self.extract()), (2 ** 31, -2 ** 31 - 1, 2 ** 40)):
+            with self.subTest(length=len(array), times=times):
+                log = LogWatch()
+                for operation in (lambda: array * times, lambda: times * array):
+                    with self.assertRaises(OverflowError) as raised:
+                        operation()
+                    self.assertEqual(str(raised.exception), "cannot fit 'int' into an index-sized integer")
+                self.assertEqual(log.events("interop", "collection"), [])
 
     def test_operations_leak_nothing(self):
         array = self.extract()
