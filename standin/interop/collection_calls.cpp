@@ -9,20 +9,12 @@
 
 namespace standin {
 
-void log_collection_call(std::string_view method, clr_handle handle, std::initializer_list<CallArgument> arguments,
+void log_collection_call(std::string_view method, clr_handle handle, std::initializer_list<LogNumber> arguments,
                          const std::string *value)
 {
-    if (!logging_enabled())
-        return;
-    std::vector<std::string> numbers = {log_number(static_cast<long long>(handle))};
-    for (const CallArgument &argument : arguments)
-        numbers.push_back(log_number(argument.value));
-    std::vector<LogField> fields = {{"method", method}, {"handle", numbers[0]}};
-    for (std::size_t i = 0; i < arguments.size(); ++i)
-        fields.push_back({arguments.begin()[i].key, numbers[i + 1]});
-    if (value != nullptr)
-        fields.push_back({"value", *value});
-    log_event("interop", "collection", fields);
+    const LogField shown = {"value", value != nullptr ? std::string_view(*value) : std::string_view()};
+    log_method_call("interop", "collection", method, static_cast<long long>(handle), arguments,
+                    value != nullptr ? &shown : nullptr);
 }
 
 int32_t new_enumerator(std::shared_ptr<LibraryState> source, TypedHandle *enumerator)

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <algorithm>
-#include <concepts>
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
@@ -17,20 +16,10 @@
 
 namespace standin {
 
-// A number a collection call was given, formatted only when the call is logged.
-struct CallArgument {
-    template <std::integral T>
-    CallArgument(std::string_view name, T number) : key(name), value(static_cast<long long>(number))
-    {
-    }
-    std::string_view key;
-    long long value;
-};
-
 // "interop collection method=<Class>::<Method> handle=H <argument>=<number>... [value=<text>]",
 // <Class> the short name of the .NET class, `value` the text of the value the call carried (null
 // for a call that carries none). Formats nothing while logging is off.
-void log_collection_call(std::string_view method, clr_handle handle, std::initializer_list<CallArgument> arguments = {},
+void log_collection_call(std::string_view method, clr_handle handle, std::initializer_list<LogNumber> arguments = {},
                          const std::string *value = nullptr);
 
 // The state behind an enumerator: the collection's state and the position of the next item.

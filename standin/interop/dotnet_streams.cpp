@@ -143,26 +143,14 @@ std::shared_ptr<StreamState> open_stream_or_raise(clr_handle handle)
 
 // ---- The KaApiStream methods, each logged with its arguments and result ---------------------
 
-// A number a stream method was given, formatted only when the call is logged.
-struct StreamArgument {
-    std::string_view key;
-    long long value;
-};
-
-void log_stream(std::string_view method, clr_handle handle, std::initializer_list<StreamArgument> arguments,
+void log_stream(std::string_view method, clr_handle handle, std::initializer_list<LogNumber> arguments,
                 long long result)
 {
     if (!logging_enabled())
         return;
-    std::vector<std::string> numbers = {log_number(static_cast<long long>(handle))};
-    for (const StreamArgument &argument : arguments)
-        numbers.push_back(log_number(argument.value));
-    numbers.push_back(log_number(result));
-    std::vector<LogField> fields = {{"method", method}, {"handle", numbers.front()}};
-    for (std::size_t i = 0; i < arguments.size(); ++i)
-        fields.push_back({arguments.begin()[i].key, numbers[i + 1]});
-    fields.push_back({"result", numbers.back()});
-    log_event("interop", "stream", fields);
+    const std::string result_text = log_number(result);
+    const LogField last = {"result", result_text};
+    log_method_call("interop", "stream", method, static_cast<long long>(handle), arguments, &last);
 }
 
 uint8_t can(clr_handle handle, bool StreamAbilities::*ability, std::string_view method)

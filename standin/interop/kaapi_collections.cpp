@@ -38,7 +38,7 @@ bool in_range(const NetCollection &collection, int32_t index)
 
 // One call: logs it, then finds the collection.
 std::shared_ptr<NetCollection> enter(std::string_view method, clr_handle self,
-                                     std::initializer_list<CallArgument> arguments = {})
+                                     std::initializer_list<LogNumber> arguments = {})
 {
     log_collection_call(method, self, arguments);
     return collection_or_raise(self);
@@ -48,7 +48,7 @@ std::shared_ptr<NetCollection> enter(std::string_view method, clr_handle self,
 // fail), logs the call with the text of what was read, then finds the collection. Null when the
 // value could not be read, its error pending, or after raising.
 std::shared_ptr<NetCollection> enter_with_value(std::string_view method, clr_handle self,
-                                                std::initializer_list<CallArgument> arguments,
+                                                std::initializer_list<LogNumber> arguments,
                                                 const Variant *variant, NetValue *value)
 {
     const bool read = variant != nullptr && read_variant(*variant, value);

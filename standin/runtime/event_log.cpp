@@ -5,6 +5,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <vector>
+
 #include "standin/runtime/settings.h"
 
 namespace standin {
@@ -77,6 +79,22 @@ void log_event(std::string_view source, std::string_view event, std::initializer
 std::string log_number(long long value)
 {
     return std::to_string(value);
+}
+
+void log_method_call(std::string_view source, std::string_view event, std::string_view method, long long handle,
+                     std::initializer_list<LogNumber> numbers, const LogField *last)
+{
+    if (!logging_enabled())
+        return;
+    std::vector<std::string> texts = {log_number(handle)};
+    for (const LogNumber &number : numbers)
+        texts.push_back(log_number(number.value));
+    std::vector<LogField> fields = {{"method", method}, {"handle", texts.front()}};
+    for (std::size_t i = 0; i < numbers.size(); ++i)
+        fields.push_back({numbers.begin()[i].key, texts[i + 1]});
+    if (last != nullptr)
+        fields.push_back(*last);
+    log_event(source, event, fields);
 }
 
 }  // namespace standin

@@ -6,6 +6,7 @@
 // benchmarks measure the binding and not log lines nobody reads.
 #pragma once
 
+#include <concepts>
 #include <initializer_list>
 #include <span>
 #include <string>
@@ -29,5 +30,20 @@ void log_event(std::string_view source, std::string_view event,
                std::initializer_list<LogField> fields = {});
 
 std::string log_number(long long value);
+
+// A number a logged call was given, formatted only when the call is logged.
+struct LogNumber {
+    template <std::integral T>
+    LogNumber(std::string_view name, T number) : key(name), value(static_cast<long long>(number))
+    {
+    }
+    std::string_view key;
+    long long value;
+};
+
+// "<source> <event> method=M handle=H <key>=<number>... [<last>]", the method's arguments as
+// numbers and `last` (a value's text, say) after them; nothing is formatted while logging is off.
+void log_method_call(std::string_view source, std::string_view event, std::string_view method, long long handle,
+                     std::initializer_list<LogNumber> numbers, const LogField *last = nullptr);
 
 }  // namespace standin

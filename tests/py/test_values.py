@@ -319,27 +319,24 @@ class ItemsDroppedWhileRead(unittest.TestCase):
     def test_an_item_is_read_as_it_was_when_the_read_began(self):
         # Freed memory is overwritten at once: an item read after it is freed shows as garbage.
         results = run_json(DROPPED_ITEMS, PYTHONMALLOC="debug")
-        one_hour = dt.timezone(dt.timedelta(hours=1))
+        half_past_eight = dt.datetime(2020, 5, 17, 8, 30, tzinfo=dt.timezone(dt.timedelta(hours=1)))
         guid = "TypeError: can't build Guid from 'BytesEmpty'\n"
-        released = "RuntimeError: list item was released while it was read"
+        # Per case: the error both reads end with, or None and the [kind, text, value] read back.
         expected = {
-            "datetime": (None, [10, f"datetimeoffset:{TICKS_2020_05_17 + 85 * HOUR // 10}:{HOUR}",
-                                dt.datetime(2020, 5, 17, 8, 30, tzinfo=one_hour)]),
+            "datetime": (None, [10, f"datetimeoffset:{TICKS_2020_05_17 + 85 * HOUR // 10}:{HOUR}", half_past_eight]),
             "time": (None, [12, f"time:{85 * HOUR // 10}:{HOUR}", dt.timedelta(hours=8, minutes=30)]),
             "decimal tuple": (None, [9, "decimal:123:0:0:2:0", Decimal("1.23")]),
             "digits in a list": (None, [9, "decimal:123:0:0:2:0", Decimal("1.23")]),
             "uuid": ("RuntimeError: Proxy error(System.InvalidOperationException): " + guid, None),
-            "instance test": (released, None),
+            "instance test": ("RuntimeError: list item was released while it was read", None),
+            "in a nested list": (None, [15, "list:2", [half_past_eight, 5]]),
         }
-        wanted_datetime = expected["datetime"][1]
-        expected["in a nested list"] = (None, [15, f"list:2", [wanted_datetime[2], 5]])
         for name, (appended, texts, tripped) in results.items():
-            wanted_append, wanted_trip = expected[name]
+            error, read_back = expected[name]
             with self.subTest(name):
-                self.assertEqual(appended, repr(wanted_append) if wanted_append is None else wanted_append)
-                self.assertEqual(texts, ["list:1"] if wanted_append is None else [])
-                self.assertEqual(tripped, repr([wanted_trip]) if wanted_trip is not None else
-                                 wanted_append)
+                self.assertEqual(appended, error or "None")
+                self.assertEqual(texts, [] if error else ["list:1"])
+                self.assertEqual(tripped, error or repr([read_back]))
 
 
 class ControlAnswers(unittest.TestCase):
