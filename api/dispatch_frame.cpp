@@ -3,6 +3,7 @@
 #include <climits>
 #include <cstring>
 
+#include "interop/filled_slots.hpp"
 #include "interop/interop_types.hpp"
 #include "interop/pyref.hpp"
 
@@ -101,7 +102,7 @@ void RefusedTry::restore() noexcept
     type_ = value_ = traceback_ = nullptr;
 }
 
-PyObject *RefusedTry::text() const noexcept
+PyObject *RefusedTry::text() const
 {
     return PyObject_Str(value_ != nullptr ? value_ : Py_None);
 }
@@ -116,18 +117,20 @@ void RefusedTry::clear() noexcept
 namespace {
 
 // TypeError whose only argument is the list of the tries' texts, in try order.
-PyObject *raise_refusals(std::span<RefusedTry> refused) noexcept
+PyObject *raise_refusals(std::span<RefusedTry> refused)
 {
-    PyRef texts = PyRef::steal(PyList_New(static_cast<Py_ssize_t>(refused.size())));
-    if (!texts)
+    // An error's text is Python code.
+    SlotsBeingFilled filling(PyList_New(static_cast<Py_ssize_t>(refused.size())));
+    if (!filling)
         return nullptr;
     for (std::size_t i = 0; i < refused.size(); ++i) {
         PyObject *text = refused[i].text();
         if (text == nullptr)
             return nullptr;
-        PyList_SET_ITEM(texts.get(), static_cast<Py_ssize_t>(i), text);
+        PyList_SET_ITEM(filling.get(), static_cast<Py_ssize_t>(i), text);
         refused[i].clear();
     }
+    const PyRef texts = PyRef::steal(filling.filled());
     PyRef error = PyRef::steal(PyObject_CallFunctionObjArgs(PyExc_TypeError, texts.get(), nullptr));
     if (error)
         PyErr_SetObject(PyExc_TypeError, error.get());

@@ -282,7 +282,7 @@ public:
 
     void fetch() noexcept;     // takes the pending exception off the thread
     void restore() noexcept;   // raises it again, as it was
-    PyObject *text() const noexcept;  // str() of its value: a new reference, or null
+    PyObject *text() const;  // str() of its value (Python code): a new reference, or null
     void clear() noexcept;
 
 private:

@@ -11,6 +11,7 @@
 #include "interop/class_markers.hpp"
 #include "interop/clr_call.hpp"
 #include "interop/descriptors.hpp"
+#include "interop/filled_slots.hpp"
 #include "interop/interned_names.hpp"
 #include "interop/pyref.hpp"
 #include "interop/setup_errors.hpp"
@@ -64,16 +65,17 @@ PyObject *create_enumeration(const EnumDefinition &definition, std::span<PyMetho
     PyRef int_enum = PyRef::steal(import_module_attribute("enum", interned.IntEnum));
     if (!int_enum)
         return nullptr;
-    PyRef pairs = PyRef::steal(PyTuple_New(static_cast<Py_ssize_t>(definition.members.size())));
-    if (!pairs)
+    SlotsBeingFilled filling(PyTuple_New(static_cast<Py_ssize_t>(definition.members.size())));
+    if (!filling)
         return nullptr;
     Py_ssize_t slot = 0;
     for (const EnumMember &member : definition.members) {
         PyObject *pair = Py_BuildValue("(si)", member.name, static_cast<int>(member.value));
         if (pair == nullptr)
             return nullptr;
-        PyTuple_SET_ITEM(pairs.get(), slot++, pair);
+        PyTuple_SET_ITEM(filling.get(), slot++, pair);
     }
+    const PyRef pairs = PyRef::steal(filling.filled());
     PyRef name = PyRef::steal(PyUnicode_FromString(definition.python_name));
     if (!name)
         return nullptr;

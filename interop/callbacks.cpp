@@ -4,6 +4,7 @@
 
 #include <new>
 
+#include "interop/filled_slots.hpp"
 #include "interop/interned_names.hpp"
 #include "interop/native_string.hpp"
 #include "interop/pyref.hpp"
@@ -80,7 +81,11 @@ void KALVERO_CLR_CALL incref_object(py_object object) noexcept
 
 void KALVERO_CLR_CALL decref_object(py_object object)
 {
-    Py_XDECREF(object);
+    if (object == nullptr)
+        return;
+    if (PyList_CheckExact(object))
+        forget_unfilled_list(object);
+    Py_DECREF(object);
 }
 
 constexpr PyObjApiCallbacks kPyObjApiCallbacks = {get_none, incref_object, decref_object};

@@ -216,7 +216,7 @@ bool is_iterable_or_sequence(PyObject *object) noexcept
     return Py_TYPE(object)->tp_iter != nullptr || PySequence_Check(object) != 0;
 }
 
-int get_contiguous_buffer(PyObject *object, Py_buffer *buffer, BufferSpan *span) noexcept
+int get_contiguous_buffer(PyObject *object, Py_buffer *buffer, BufferSpan *span)
 {
     // Strides are asked for (read-only, no format) so that a strided exporter answers, and its
     // buffer is then refused as not contiguous, rather than failing the request.

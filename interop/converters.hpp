@@ -45,7 +45,7 @@ bool is_iterable_or_sequence(PyObject *object) noexcept;
 
 // Fills the caller's `buffer` and `span` with the object's buffer, which must be C-contiguous.
 // 1, or 0 with BufferError; whenever span->held was set to 1 the caller releases `buffer`,
-// failure or not.
-int get_contiguous_buffer(PyObject *object, Py_buffer *buffer, BufferSpan *span) noexcept;
+// failure or not. Not noexcept: an exporter may be Python code (__buffer__).
+int get_contiguous_buffer(PyObject *object, Py_buffer *buffer, BufferSpan *span);
 
 }  // namespace kalvero

@@ -45,8 +45,17 @@ bool add_version(PyObject *module, const char *name, const VersionNumbers &v, co
     return true;
 }
 
+// Set by the first import that succeeds. The types, enumerations and tables it made serve the whole
+// process: a second copy of the module (the file imported under another name) would make its own
+// enumeration types, whose members the first copy's converters refuse.
+bool initialised = false;
+
 PyObject *init_module()
 {
+    if (initialised) {
+        PyErr_SetString(PyExc_ImportError, "the module '_kalvero' can be loaded once per process");
+        return nullptr;
+    }
     // Interning has no code of its own; a name that cannot be made ends the import as a failure of
     // the first step that needs the names.
     if (!init_interned_names() || import_sibling_capsules() < 0) {
@@ -80,6 +89,7 @@ PyObject *init_module()
         raise_module_load_error("_kalvero", failed_step);
         return nullptr;
     }
+    initialised = true;
     return module.release();
 }
 

@@ -30,6 +30,7 @@
 #include "interop/clr_call.hpp"
 #include "interop/converters.hpp"
 #include "interop/enumerators.hpp"
+#include "interop/filled_slots.hpp"
 #include "interop/pyref.hpp"
 #include "interop/slices.hpp"
 #include "interop/wrappers.hpp"
@@ -103,10 +104,11 @@ inline bool ran_index_methods(PyObject *args, Py_ssize_t first) noexcept
     return false;
 }
 
-// A new list of `size` empty slots; never of a size that overflowed.
-inline PyObject *new_result_list(Py_ssize_t size) noexcept
+// A new list of `size` empty slots, to be filled with items that take Python code to make;
+// never of a size that overflowed.
+inline SlotsBeingFilled new_result_list(Py_ssize_t size) noexcept
 {
-    return PyList_New(size);
+    return SlotsBeingFilled(PyList_New(size));
 }
 
 // The sizes of result lists are counts of the 32-bit size type: a list of more slots is the
@@ -247,35 +249,30 @@ struct SequenceCore {
         Py_ssize_t size;
         if (!add_sizes(n, m, &size))
             return nullptr;
-        PyRef result = PyRef::steal(new_result_list(size));
+        SlotsBeingFilled result = new_result_list(size);
         if (!result || !OwnItems::fill(self, result.get(), n, 1))
             return nullptr;
-        PyObject *const list = result.get();
-        switch (source) {
-        case Source::exact:
-        case Source::sized_sequence:
+        if (source != Source::iterable) {
             for (Py_ssize_t k = 0; k < m; ++k) {
                 PyObject *item = source == Source::exact ? exact_item(other, k).release() : PySequence_GetItem(other, k);
                 if (item == nullptr)
                     return nullptr;
-                PyList_SET_ITEM(list, n + k, item);
+                PyList_SET_ITEM(result.get(), n + k, item);
             }
-            break;
-        default: {
-            PyRef iterator = operand_iterator(other);
-            if (!iterator)
-                return nullptr;
-            while (PyObject *item = PyIter_Next(iterator.get())) {
-                const int appended = PyList_Append(list, item);
-                Py_DECREF(item);
-                if (appended < 0)
-                    return nullptr;
-            }
-            if (PyErr_Occurred() != nullptr)
+            return result.filled();
+        }
+        // The items of an iterable are appended to a list that is whole at every step.
+        PyRef list = PyRef::steal(result.filled());
+        PyRef iterator = operand_iterator(other);
+        if (!iterator)
+            return nullptr;
+        while (PyObject *item = PyIter_Next(iterator.get())) {
+            const int appended = PyList_Append(list.get(), item);
+            Py_DECREF(item);
+            if (appended < 0)
                 return nullptr;
         }
-        }
-        return result.release();
+        return PyErr_Occurred() == nullptr ? list.release() : nullptr;
     }
 
     // The whole run of items, `times` times over; each item fetched once.
@@ -291,10 +288,10 @@ struct SequenceCore {
             return nullptr;
         if (n > 0 && times > sequence_detail::kLargestResult / n)
             return PyErr_NoMemory();
-        PyRef result = PyRef::steal(sequence_detail::new_result_list(n * times));
+        SlotsBeingFilled result = sequence_detail::new_result_list(n * times);
         if (!result || !OwnItems::fill(self, result.get(), n, times))
             return nullptr;
-        return result.release();
+        return result.filled();
     }
 
     static PyObject *copy(PyObject *self, PyObject *) { return sq_repeat(self, 1); }
@@ -400,13 +397,25 @@ struct IndexedSequence : SequenceCore<F, IndexedItems<F>> {
         return item_by_index(self, static_cast<int32_t>(index));
     }
 
+    // The slice adjusted to the length as it is after the slice's own Python code ran.
+    static bool slice_range(PyObject *self, PyObject *slice, SliceRange *range)
+    {
+        SliceBounds<Py_ssize_t> bounds;
+        if (!unpack_slice(slice, &bounds))
+            return false;
+        const Py_ssize_t length = Core::length_of(self);
+        if (length < 0)
+            return false;
+        *range = adjust_slice(bounds, static_cast<int32_t>(length));
+        return true;
+    }
+
     static PyObject *slice_items(PyObject *self, PyObject *slice)
     {
-        const Py_ssize_t length = Core::length_of(self);
         SliceRange range;
-        if (length < 0 || !adjust_slice(slice, static_cast<int32_t>(length), &range))
+        if (!slice_range(self, slice, &range))
             return nullptr;
-        PyRef result = PyRef::steal(PyList_New(range.count > 0 ? range.count : 0));
+        SlotsBeingFilled result = sequence_detail::new_result_list(range.count);
         if (!result)
             return nullptr;
         const clr_handle handle = handle_of(self);
@@ -416,7 +425,7 @@ struct IndexedSequence : SequenceCore<F, IndexedItems<F>> {
                 return nullptr;
             PyList_SET_ITEM(result.get(), k, item);
         }
-        return result.release();
+        return result.filled();
     }
 
     static PyObject *raise_key_type(PyObject *key) noexcept
@@ -558,9 +567,8 @@ struct IndexedSequence : SequenceCore<F, IndexedItems<F>> {
             raise_key_type(key);
             return -1;
         }
-        const Py_ssize_t length = Core::length_of(self);
         SliceRange range;
-        if (length < 0 || !adjust_slice(key, static_cast<int32_t>(length), &range))
+        if (!slice_range(self, key, &range))
             return -1;
         return value == nullptr ? delete_slice(self, range) : assign_slice(self, range, value);
     }

@@ -1,13 +1,19 @@
 // Groups 2 and 4 to 7 of the service tables: buffers lent to .NET, and Python iterators, lists and
 // sequences walked and built by .NET. Items marked consumed in the contract are released on every
 // path, exactly once. Not noexcept where Python code can run (__len__, __getitem__, __eq__, list
-// methods of subclasses, buffer releases): a forced unwind of the thread must pass through.
+// methods of subclasses, __buffer__, buffer releases): a forced unwind of the thread must pass
+// through.
+//
+// .NET may hand a service an object that it borrows from a container which Python code can change.
+// A service that runs Python code on such an object holds it (a reference of its own) until it is
+// done with it, CPython's own code after the hook included.
 #include <Python.h>
 
 #include <climits>
 #include <cstring>
 
 #include "interop/converters.hpp"
+#include "interop/filled_slots.hpp"
 #include "interop/interned_names.hpp"
 #include "interop/interop_types.hpp"
 #include "interop/pyref.hpp"
@@ -39,6 +45,7 @@ int32_t status_of_missing_item()
 // Calls a method of the list by its interned name; the result is dropped.
 int32_t call_list_method(PyObject *list, PyObject *name, PyObject *argument)
 {
+    const PyRef held = PyRef::borrow(list);
     const PyRef result = PyRef::steal(PyObject_CallMethodObjArgs(list, name, argument, nullptr));
     return result ? PY_STATUS_OK : PY_STATUS_FAILED;
 }
@@ -57,6 +64,8 @@ void KALVERO_CLR_CALL init_buffer(void *buffer) noexcept
 
 int32_t KALVERO_CLR_CALL get_buffer(py_object object, void *buffer, BufferSpan *span)
 {
+    // CPython takes the object for the view after a __buffer__ that may have dropped it.
+    const PyRef held = PyRef::borrow(object);
     return get_contiguous_buffer(object, static_cast<Py_buffer *>(buffer), span);
 }
 
@@ -81,6 +90,7 @@ int32_t KALVERO_CLR_CALL iterator_next(py_object iterator, py_object *item, Vari
         PyErr_Format(PyExc_TypeError, "No iterator in '%s'", Py_TYPE(iterator)->tp_name);
         return PY_ITER_FAILED;
     }
+    const PyRef held = PyRef::borrow(iterator);
     PyRef next = PyRef::steal(PyIter_Next(iterator));
     if (PyErr_Occurred() != nullptr)
         return PY_ITER_FAILED;
@@ -120,14 +130,21 @@ int32_t KALVERO_CLR_CALL list_clear(py_object list)
     return call_list_method(list, interned.clear, nullptr);
 }
 
+// A length by __len__.
+Py_ssize_t held_length(PyObject *object, Py_ssize_t (*length)(PyObject *))
+{
+    const PyRef held = PyRef::borrow(object);
+    return length(object);
+}
+
 int32_t KALVERO_CLR_CALL sequence_length32(py_object sequence)
 {
-    return length32(PySequence_Size(sequence));
+    return length32(held_length(sequence, PySequence_Size));
 }
 
 int64_t KALVERO_CLR_CALL sequence_length64(py_object sequence)
 {
-    return PySequence_Size(sequence);
+    return held_length(sequence, PySequence_Size);
 }
 
 py_object KALVERO_CLR_CALL get_iterator(py_object object)
@@ -151,18 +168,12 @@ py_object KALVERO_CLR_CALL get_iterator(py_object object)
 
 int32_t KALVERO_CLR_CALL object_length(py_object object)
 {
-    return length32(PyObject_Length(object));
-}
-
-py_object *new_list(Py_ssize_t count, py_object *list)
-{
-    *list = PyList_New(count);
-    return *list != nullptr ? reinterpret_cast<PyListObject *>(*list)->ob_item : nullptr;
+    return length32(held_length(object, PyObject_Length));
 }
 
 py_object *KALVERO_CLR_CALL new_list32(int32_t count, py_object *list)
 {
-    return new_list(count, list);
+    return new_list_for_net(count, list);
 }
 
 py_object *KALVERO_CLR_CALL new_list64(int64_t count, py_object *list)
@@ -172,7 +183,7 @@ py_object *KALVERO_CLR_CALL new_list64(int64_t count, py_object *list)
         PyErr_SetString(PyExc_OverflowError, "count too large for a list");
         return nullptr;
     }
-    return new_list(static_cast<Py_ssize_t>(count), list);
+    return new_list_for_net(static_cast<Py_ssize_t>(count), list);
 }
 
 int32_t KALVERO_CLR_CALL read_char(py_object text, py_object *holder, int32_t *count, const clr_char16 **units)
@@ -288,6 +299,7 @@ int32_t contains_by_index(int32_t index) noexcept
 // false) or on failure (*failed true, the error pending).
 PyRef find_in_list(PyObject *list, PyObject *item, bool *failed)
 {
+    const PyRef held = PyRef::borrow(list);
     PyRef found = PyRef::steal(PyObject_CallMethodObjArgs(list, interned.index, item, nullptr));
     *failed = !found && !PyErr_ExceptionMatches(PyExc_ValueError);
     if (!found && !*failed)
@@ -318,7 +330,7 @@ int32_t KALVERO_CLR_CALL list_index(py_object list, py_object item)
 
 py_object *KALVERO_CLR_CALL store_item(py_object *items, int32_t index, py_object item) noexcept
 {
-    items[index] = item;
+    store_item_for_net(items, index, item);
     return items;
 }
 
@@ -355,6 +367,8 @@ constexpr PyListItemServices kListItemServices = {
 
 int32_t KALVERO_CLR_CALL sequence_get_item(py_object sequence, int32_t index, Variant *item)
 {
+    // CPython reads a negative index's sequence again after its __len__.
+    const PyRef held = PyRef::borrow(sequence);
     PyRef got = PyRef::steal(PySequence_GetItem(sequence, index));
     if (!got)
         return status_of_missing_item();

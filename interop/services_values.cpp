@@ -40,7 +40,9 @@ int32_t KALVERO_CLR_CALL read_held(py_object object, Value *value)
 
 uint8_t KALVERO_CLR_CALL read_truth(py_object object)
 {
-    // Exact bools cannot fail; any other object's failure stays pending for .NET to find.
+    // Exact bools cannot fail; any other object's failure stays pending for .NET to find, and its
+    // __bool__ or __len__ is Python code.
+    const PyRef held = PyRef::borrow(PyBool_Check(object) ? nullptr : object);
     return PyObject_IsTrue(object) > 0 ? 1 : 0;
 }
 

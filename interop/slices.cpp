@@ -1,7 +1,5 @@
 #include "interop/slices.hpp"
 
-#include "interop/slice_rules.hpp"
-
 namespace kalvero {
 
 namespace {
@@ -9,7 +7,7 @@ namespace {
 using Defaults = SliceDefaults<Py_ssize_t>;
 
 // None keeps the default; values beyond the size type clamp to its nearest bound.
-bool slice_index(PyObject *object, Py_ssize_t *value) noexcept
+bool slice_index(PyObject *object, Py_ssize_t *value)
 {
     if (object == Py_None)
         return true;
@@ -26,7 +24,7 @@ bool slice_index(PyObject *object, Py_ssize_t *value) noexcept
 
 }  // namespace
 
-int own_slice_unpack(PyObject *slice, Py_ssize_t *start, Py_ssize_t *stop, Py_ssize_t *step) noexcept
+int own_slice_unpack(PyObject *slice, Py_ssize_t *start, Py_ssize_t *stop, Py_ssize_t *step)
 {
     auto *object = reinterpret_cast<PySliceObject *>(slice);
     *step = Defaults::step;
@@ -54,30 +52,32 @@ Py_ssize_t own_slice_adjust_indices(Py_ssize_t length, Py_ssize_t *start, Py_ssi
     return count;
 }
 
-bool adjust_slice(PyObject *slice, int32_t length, SliceRange *range) noexcept
+bool unpack_slice(PyObject *slice, SliceBounds<Py_ssize_t> *bounds)
 {
-    Py_ssize_t start, stop, step, count;
+    Py_ssize_t &step = bounds->step;
 #if KALVERO_OWN_SLICE_ROUTINES
-    if (own_slice_unpack(slice, &start, &stop, &step) < 0)
+    if (own_slice_unpack(slice, &bounds->start, &bounds->stop, &step) < 0)
         return false;
 #else
-    if (PySlice_Unpack(slice, &start, &stop, &step) < 0)
+    if (PySlice_Unpack(slice, &bounds->start, &bounds->stop, &step) < 0)
         return false;
 #endif
     if (step > INT32_MAX)
         step = INT32_MAX;
     else if (step < -INT32_MAX)
         step = -INT32_MAX;
+    return true;
+}
+
+SliceRange adjust_slice(SliceBounds<Py_ssize_t> bounds, int32_t length) noexcept
+{
 #if KALVERO_OWN_SLICE_ROUTINES
-    count = own_slice_adjust_indices(length, &start, &stop, step);
+    const Py_ssize_t count = own_slice_adjust_indices(length, &bounds.start, &bounds.stop, bounds.step);
 #else
-    count = PySlice_AdjustIndices(length, &start, &stop, step);
+    const Py_ssize_t count = PySlice_AdjustIndices(length, &bounds.start, &bounds.stop, bounds.step);
 #endif
     // Adjusted to an int32 length, start lies in [-1, length] and count in [0, length].
-    range->start = static_cast<int32_t>(start);
-    range->step = static_cast<int32_t>(step);
-    range->count = static_cast<int32_t>(count);
-    return true;
+    return {static_cast<int32_t>(bounds.start), static_cast<int32_t>(bounds.step), static_cast<int32_t>(count)};
 }
 
 }  // namespace kalvero

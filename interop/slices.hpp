@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "interop/slice_rules.hpp"
+
 namespace kalvero {
 
 // The builds for interpreters without PySlice_Unpack use the module's own routines; every build
@@ -22,14 +24,20 @@ struct SliceRange {
     int32_t count;
 };
 
-// The module's own PySlice_Unpack: 0, or -1 with TypeError or ValueError pending.
-int own_slice_unpack(PyObject *slice, Py_ssize_t *start, Py_ssize_t *stop, Py_ssize_t *step) noexcept;
+// The module's own PySlice_Unpack: 0, or -1 with TypeError or ValueError pending. Not noexcept, as
+// no slice unpacking is: the bounds' __index__ is Python code.
+int own_slice_unpack(PyObject *slice, Py_ssize_t *start, Py_ssize_t *stop, Py_ssize_t *step);
 // The module's own PySlice_AdjustIndices.
 Py_ssize_t own_slice_adjust_indices(Py_ssize_t length, Py_ssize_t *start, Py_ssize_t *stop,
                                     Py_ssize_t step) noexcept;
 
-// Unpacks `slice` and adjusts it to `length` with the routines of this build; false with the
-// error pending. The step is clamped to the int32 range first, as the 32-bit size type clamps it.
-bool adjust_slice(PyObject *slice, int32_t length, SliceRange *range) noexcept;
+// Unpacks `slice` with the routines of this build; false with the error pending. The step is
+// clamped to the int32 range, as the 32-bit size type clamps it. A bound's __index__ may change the
+// collection, so a slice is unpacked before the length it is adjusted to is read, as CPython's
+// list does it.
+bool unpack_slice(PyObject *slice, SliceBounds<Py_ssize_t> *bounds);
+
+// An unpacked slice adjusted to `length` with the routines of this build.
+SliceRange adjust_slice(SliceBounds<Py_ssize_t> bounds, int32_t length) noexcept;
 
 }  // namespace kalvero

@@ -16,7 +16,7 @@ import kalvero  # noqa: F401  (starts the .NET side)
 from kalvero import _kalvero
 
 import _fixture_wrappers as fx
-from support import LogWatch, control
+from support import LogWatch, control, run_json
 
 INTEROP = _kalvero._tamrix._interop
 VALUES = [3, "b", 1.5, None, 7, "a", 3]
@@ -52,6 +52,17 @@ def wrapped(kind, values, type_):
 def generator():
     yield "g"
     yield 9
+
+
+class Changing:
+    """A slice bound whose __index__ first changes the collection, which list then reads."""
+
+    def __init__(self, change, value):
+        self.change, self.value = change, value
+
+    def __index__(self):
+        self.change()
+        return self.value
 
 
 # Operations: name -> function of the collection. Each returns what it returns; the collection's
@@ -130,6 +141,10 @@ OPERATIONS = {
     "del reversed slice": lambda c: c.__delitem__(slice(5, 1, -1)),
     "del empty slice": lambda c: c.__delitem__(slice(5, 2)),
     "del all": lambda c: c.__delitem__(slice(None)),
+    "clear in a slice's bound": lambda c: c[0:Changing(c.clear, 5)],
+    "clear in a deleted slice's bound": lambda c: c.__delitem__(slice(0, Changing(c.clear, 5))),
+    "append in an assigned slice's step": lambda c: c.__setitem__(slice(1, None, Changing(lambda: c.append(0), 2)),
+                                                                  [7, 8, 9]),
 }
 
 IN_PLACE = {
@@ -592,6 +607,71 @@ class ValuesAcrossPythonCode(unittest.TestCase):
 
                     args = (Renewing(0),) if bounds == "start" else (0, Renewing(2))
                     self.assertEqual(collection.index(options, *args), 0)
+
+
+# Result lists filled slot by slot while their items are made by Python code (a UUID's __init__, an
+# error's __str__), during which a collection runs at almost every allocation: its callback reads
+# every item of each list of their sizes it can find, which crashes on a slot not yet filled.
+LISTS_BEING_FILLED = """
+import gc, json, os, tempfile, uuid
+import kalvero
+from services_support import round_trip
+from test_collections import INTEROP, wrapped
+
+SLOTS = 13
+ITEMS = [uuid.UUID(int=i) for i in range(SLOTS)]
+lists_read = []
+
+def read_lists(phase, info):
+    if phase == "start":
+        lists_read.extend(sum(1 for _ in o) for o in gc.get_objects() if type(o) is list and len(o) in (4, SLOTS))
+
+class Refusal(Exception):
+    def __str__(self):
+        return str(ITEMS[1])
+
+class Refused:  # no stream: the instance tests ask its __class__
+    @property
+    def __class__(self):
+        raise Refusal()
+
+def refusals():  # one text for each of the four overloads
+    try:
+        kalvero.PresentationToPdfConverter.process(Refused(), Refused())
+    except TypeError as error:
+        return error.args[0]
+
+OPERATIONS = {"slice": lambda c: c[0:SLOTS], "copy": lambda c: c.copy(), "+": lambda c: c + [], "*": lambda c: c * 1}
+COLLECTIONS = {"List": INTEROP._IListWrapper, "ArrayList": INTEROP._ArrListWrapper, "Array": INTEROP._ArrayWrapper,
+               "ReadOnlyCollection": INTEROP._IColWrapper}
+collections = {kind: wrapped(kind, ITEMS, type_) for kind, type_ in COLLECTIONS.items()}
+with tempfile.TemporaryDirectory() as folder:
+    source = os.path.join(folder, "in.kpres")
+    with open(source, "w") as presentation:
+        presentation.write("kpres 1\\n" + "".join("slide\\ntext: {}\\n".format(item) for item in ITEMS))
+    slide_texts = kalvero.PresentationTextExtractor.process(source, kalvero.TextExtractionMode.ARRANGED)
+gc.callbacks.append(read_lists)
+gc.set_threshold(1)
+results = {"{} {}".format(kind, name): operation(c) == ITEMS
+           for kind, c in collections.items() for name, operation in OPERATIONS.items()
+           if not (kind == "ReadOnlyCollection" and name == "slice")}
+results.update({"SlideText array " + name: [t.text for t in operation(slide_texts)] == [str(i) for i in ITEMS]
+                for name, operation in OPERATIONS.items()})
+results["round trip"] = [value for _, _, value in round_trip(ITEMS)] == ITEMS
+texts = refusals()
+results["refusals"] = len(texts) == 4 and str(ITEMS[1]) in texts
+gc.set_threshold(700)
+gc.callbacks.remove(read_lists)
+results["lists read"] = len(lists_read) > 0
+print(json.dumps(results))
+"""
+
+
+class ListsBeingFilled(unittest.TestCase):
+    def test_no_list_is_reachable_before_its_last_slot_is_stored(self):
+        results = run_json(LISTS_BEING_FILLED, PYTHONMALLOC="debug")
+        self.assertEqual(results, dict.fromkeys(results, True))
+        self.assertEqual(len(results), 22)
 
 
 if __name__ == "__main__":

@@ -125,5 +125,30 @@ class ImportFailures(unittest.TestCase):
         self.assertEqual(result, [LOAD_ERROR.format(-1009), "25.4.0.0"])
 
 
+    def test_a_second_copy_is_refused_after_a_successful_import(self):
+        # The module file imported again under another name: from the package folder, and by its
+        # path. The first copy's enumeration members stay the ones its converters take.
+        result = run_json("""
+            import importlib.util, json, os, sys
+            import kalvero
+            path = kalvero._kalvero.__file__
+            def second(load):
+                try:
+                    load()
+                    return "loaded"
+                except ImportError as error:
+                    return str(error)
+            def by_path():
+                spec = importlib.util.spec_from_file_location("_kalvero", path)
+                spec.loader.exec_module(importlib.util.module_from_spec(spec))
+            sys.path.insert(0, os.path.dirname(path))
+            answers = [second(lambda: __import__("_kalvero")), second(by_path)]
+            options = kalvero.PdfConverterOptions()
+            options.compliance_level = kalvero.PdfComplianceLevel.PDF_A1B
+            print(json.dumps(answers + [options.compliance_level.name]))
+        """)
+        self.assertEqual(result, ["the module '_kalvero' can be loaded once per process"] * 2 + ["PDF_A1B"])
+
+
 if __name__ == "__main__":
     unittest.main()

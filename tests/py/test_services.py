@@ -524,9 +524,9 @@ class Flatness(unittest.TestCase):
 # Containers that .NET holds only by a borrowed reference while their own Python code takes them
 # out of the list that holds them: each is passed by its address alone, `outer` its only owner.
 DROPPED_CONTAINERS = """
-import ctypes, json
+import ctypes, json, sys
 import kalvero
-from services_support import Consumed, service, signed
+from services_support import BufferSpan, Consumed, Variant, give_back, service, signed
 
 outer = []
 
@@ -545,17 +545,45 @@ class EmptyingFloat:
         outer.clear()
         return "1.5"
 
+class EmptyingLength:  # a negative index is adjusted by the length
+    def __len__(self):
+        outer.clear()
+        return 1
+    def __getitem__(self, index):
+        return "item {}".format(index)
+
+class EmptyingBuffer(bytes):
+    def __buffer__(self, flags):
+        outer.clear()
+        return memoryview(b"lent")
+
+def the_item(variant):
+    item = ctypes.cast(variant.value, ctypes.py_object).value
+    give_back(variant.value)
+    return item
+
+def the_buffer(record, span):
+    lent = ctypes.string_at(span.data, span.length).decode()
+    service("release_buffer", record)
+    return lent
+
 CASES = [
-    ("sequence_contains", lambda: (EmptyingEqual(), "x"), lambda: (Consumed("x"),)),
-    ("sequence_index", lambda: (EmptyingEqual(), "x"), lambda: (Consumed("x"),)),
-    ("get_iterator", EmptyingIter, tuple),
-    ("read_double", EmptyingFloat, lambda: (ctypes.c_double(),)),
+    ("sequence_contains", lambda: (EmptyingEqual(), "x"), lambda: (Consumed("x"),), None),
+    ("sequence_index", lambda: (EmptyingEqual(), "x"), lambda: (Consumed("x"),), None),
+    ("get_iterator", EmptyingIter, tuple, None),
+    ("read_double", EmptyingFloat, lambda: (ctypes.c_double(),), None),
+    ("sequence_get_item", EmptyingLength, lambda: (-1, Variant()), lambda index, variant: the_item(variant)),
 ]
+if sys.version_info >= (3, 12):  # a buffer request by Python code
+    CASES.append(("get_buffer", lambda: EmptyingBuffer(b"own"),
+                  lambda: ((ctypes.c_uint8 * service("buffer_struct_size")[0])(), BufferSpan()), the_buffer))
 results = []
-for name, container, rest in CASES:
+for name, container, rest, after in CASES:
     outer[:] = [container()]
-    answer, error = service(name, id(outer[0]), *rest())
-    results.append([name, signed(answer), None if error is None else "{}: {}".format(type(error).__name__, error)])
+    args = rest()
+    answer, error = service(name, id(outer[0]), *args)
+    results.append([name, signed(answer), None if error is None else "{}: {}".format(type(error).__name__, error),
+                    after(*args) if after else None])
 print(json.dumps(results))
 """
 
@@ -563,12 +591,16 @@ print(json.dumps(results))
 class ContainersDroppedDuringTheCall(unittest.TestCase):
     def test_a_container_lives_until_its_service_is_done(self):
         # Freed memory is overwritten at once: a container used after it is freed shows as garbage.
-        self.assertEqual(run_json(DROPPED_CONTAINERS, PYTHONMALLOC="debug"), [
-            ["sequence_contains", 1, None],
-            ["sequence_index", 1, None],
-            ["get_iterator", 0, "TypeError: No iterator in 'EmptyingIter'"],
-            ["read_double", 0, "TypeError: EmptyingFloat.__float__ returned non-float (type str)"],
-        ])
+        expected = [
+            ["sequence_contains", 1, None, None],
+            ["sequence_index", 1, None, None],
+            ["get_iterator", 0, "TypeError: No iterator in 'EmptyingIter'", None],
+            ["read_double", 0, "TypeError: EmptyingFloat.__float__ returned non-float (type str)", None],
+            ["sequence_get_item", 0, None, "item 0"],
+        ]
+        if sys.version_info >= (3, 12):
+            expected.append(["get_buffer", 1, None, "lent"])
+        self.assertEqual(run_json(DROPPED_CONTAINERS, PYTHONMALLOC="debug"), expected)
 
 
 if __name__ == "__main__":

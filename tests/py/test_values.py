@@ -282,6 +282,11 @@ class EmptyingCheck(type):
         outer.clear()
         return False
 
+class BufferEmpties(bytes):
+    def __buffer__(self, flags):
+        outer.clear()
+        return memoryview(b"lent")
+
 CASES = {
     "datetime": lambda: dt.datetime(2020, 5, 17, 8, 30, tzinfo=Emptying()),
     "time": lambda: dt.time(8, 30, tzinfo=Emptying()),
@@ -291,6 +296,8 @@ CASES = {
     "instance test": lambda: dt.datetime(2020, 5, 17),
     "in a nested list": lambda: [dt.datetime(2020, 5, 17, 8, 30, tzinfo=Emptying()), 5],
 }
+if sys.version_info >= (3, 12):  # a buffer request by Python code
+    CASES["buffer"] = lambda: BufferEmpties(b"own")
 
 def outcome(read):
     outer[:] = [CASES[name]()]
@@ -330,6 +337,7 @@ class ItemsDroppedWhileRead(unittest.TestCase):
             "uuid": ("RuntimeError: Proxy error(System.InvalidOperationException): " + guid, None),
             "instance test": ("RuntimeError: list item was released while it was read", None),
             "in a nested list": (None, [15, "list:2", [half_past_eight, 5]]),
+            "buffer": (None, [4, "bytes:6c656e74", bytearray(b"lent")]),
         }
         for name, (appended, texts, tripped) in results.items():
             error, read_back = expected[name]
