@@ -361,24 +361,24 @@ int is_python_stream_closed(PyObject *file)
 
 namespace {
 
-int32_t KALVERO_CLR_CALL pystream_write(py_object file, const uint8_t *data, int32_t count)
+int32_t pystream_write(PyObject *file, const uint8_t *data, int32_t count)
 {
     // The view is read-only: the const is kept by the buffer protocol, not by the type.
     return lend_to_file(file, interned.write, const_cast<uint8_t *>(data), count, true);
 }
 
-int32_t KALVERO_CLR_CALL pystream_write_byte(py_object file, int32_t value, int32_t)
+int32_t pystream_write_byte(PyObject *file, int32_t value, int32_t)
 {
     uint8_t byte = static_cast<uint8_t>(value & 0xFF);
     return lend_to_file(file, interned.write, &byte, 1, true);
 }
 
-int32_t KALVERO_CLR_CALL pystream_readinto(py_object file, uint8_t *data, int32_t count)
+int32_t pystream_readinto(PyObject *file, uint8_t *data, int32_t count)
 {
     return lend_to_file(file, interned.readinto, data, count, false);
 }
 
-int32_t KALVERO_CLR_CALL pystream_read_byte(py_object file)
+int32_t pystream_read_byte(PyObject *file)
 {
     uint8_t byte = 0;
     LentView view(&byte, 1, false);
@@ -397,7 +397,7 @@ int32_t KALVERO_CLR_CALL pystream_read_byte(py_object file)
     return count == 0 ? int32_t{PYSTREAM_END_OF_STREAM} : int32_t{byte};
 }
 
-int64_t KALVERO_CLR_CALL pystream_seek(py_object file, int64_t offset, int32_t origin)
+int64_t pystream_seek(PyObject *file, int64_t offset, int32_t origin)
 {
     PyRef where = PyRef::steal(new_int64(offset));
     PyRef from = PyRef::steal(PyLong_FromLong(origin));
@@ -407,7 +407,7 @@ int64_t KALVERO_CLR_CALL pystream_seek(py_object file, int64_t offset, int32_t o
     return answer ? answered_position(answer.get(), interned.seek) : -1;
 }
 
-int32_t KALVERO_CLR_CALL pystream_set_length(py_object file, int64_t length)
+int32_t pystream_set_length(PyObject *file, int64_t length)
 {
     PyRef size = PyRef::steal(new_int64(length));
     if (!size)
@@ -433,13 +433,13 @@ int32_t KALVERO_CLR_CALL pystream_set_length(py_object file, int64_t length)
     return PY_STATUS_OK;
 }
 
-int32_t KALVERO_CLR_CALL pystream_flush(py_object file)
+int32_t pystream_flush(PyObject *file)
 {
     PyRef answer = PyRef::steal(call_method(file, interned.flush));
     return answer ? PY_STATUS_OK : PY_STATUS_FAILED;
 }
 
-void KALVERO_CLR_CALL pystream_close(py_object file)
+void pystream_close(PyObject *file)
 {
     PyObject *type, *value, *traceback;
     PyErr_Fetch(&type, &value, &traceback);
@@ -459,22 +459,22 @@ int32_t ask_ability(PyObject *file, PyObject *method)
     return answer ? exact_truth(answer.get()) : -1;
 }
 
-int32_t KALVERO_CLR_CALL pystream_can_read(py_object file)
+int32_t pystream_can_read(PyObject *file)
 {
     return ask_ability(file, interned.readable);
 }
 
-int32_t KALVERO_CLR_CALL pystream_can_write(py_object file)
+int32_t pystream_can_write(PyObject *file)
 {
     return ask_ability(file, interned.writable);
 }
 
-int32_t KALVERO_CLR_CALL pystream_can_seek(py_object file)
+int32_t pystream_can_seek(PyObject *file)
 {
     return ask_ability(file, interned.seekable);
 }
 
-int64_t KALVERO_CLR_CALL pystream_position(py_object file)
+int64_t pystream_position(PyObject *file)
 {
     PyRef answer = PyRef::steal(call_method(file, interned.tell));
     return answer ? answered_position(answer.get(), interned.tell) : -1;
@@ -505,7 +505,7 @@ int64_t measure_length(PyObject *file)
     return answered_position(end.get(), interned.seek);
 }
 
-int64_t KALVERO_CLR_CALL pystream_length(py_object file)
+int64_t pystream_length(PyObject *file)
 {
     const int closed = is_python_stream_closed(file);
     if (closed != 0)
@@ -521,20 +521,37 @@ int64_t KALVERO_CLR_CALL pystream_length(py_object file)
     return PYSTREAM_LENGTH_FAILED;
 }
 
+// The file is lent borrowed, perhaps out of a container that Python code can empty while the
+// service still has methods of it to call: each service holds it for its whole run.
+template <auto Service>
+struct HoldingTheFile;
+
+template <class Result, class... Args, Result (*Service)(PyObject *, Args...)>
+struct HoldingTheFile<Service> {
+    static Result KALVERO_CLR_CALL run(PyObject *file, Args... args)
+    {
+        const PyRef held = PyRef::borrow(file);
+        return Service(file, args...);
+    }
+};
+
+template <auto Service>
+constexpr auto holding_the_file = &HoldingTheFile<Service>::run;
+
 constexpr PyStreamServices kPythonStreamServices = {
-    .pystream_write = pystream_write,
-    .pystream_write_byte = pystream_write_byte,
-    .pystream_readinto = pystream_readinto,
-    .pystream_read_byte = pystream_read_byte,
-    .pystream_seek = pystream_seek,
-    .pystream_set_length = pystream_set_length,
-    .pystream_flush = pystream_flush,
-    .pystream_close = pystream_close,
-    .pystream_can_read = pystream_can_read,
-    .pystream_can_write = pystream_can_write,
-    .pystream_can_seek = pystream_can_seek,
-    .pystream_position = pystream_position,
-    .pystream_length = pystream_length,
+    .pystream_write = holding_the_file<pystream_write>,
+    .pystream_write_byte = holding_the_file<pystream_write_byte>,
+    .pystream_readinto = holding_the_file<pystream_readinto>,
+    .pystream_read_byte = holding_the_file<pystream_read_byte>,
+    .pystream_seek = holding_the_file<pystream_seek>,
+    .pystream_set_length = holding_the_file<pystream_set_length>,
+    .pystream_flush = holding_the_file<pystream_flush>,
+    .pystream_close = holding_the_file<pystream_close>,
+    .pystream_can_read = holding_the_file<pystream_can_read>,
+    .pystream_can_write = holding_the_file<pystream_can_write>,
+    .pystream_can_seek = holding_the_file<pystream_can_seek>,
+    .pystream_position = holding_the_file<pystream_position>,
+    .pystream_length = holding_the_file<pystream_length>,
 };
 
 }  // namespace

@@ -534,5 +534,64 @@ class CloseRaises(Hostile):
         raise KeyError("close")
 
 
+# Files that .NET holds only by a borrowed reference while their own Python code takes them out of
+# the list that holds them: each is passed by its address alone, `outer` its only owner.
+DROPPED_FILES = """
+import io, json, sys
+import _fixture_streams as services
+from test_python_streams import Hostile
+
+outer = []
+
+def emptying(answer):
+    def method(self, *args):
+        outer.clear()
+        return answer
+    return method
+
+class EmptyingClose:
+    def close(self):
+        outer.clear()
+        del self  # the traceback keeps this frame, which must not keep the file
+        raise KeyError("close")
+
+class EmptyingClosed(Hostile):
+    @property
+    def closed(self):
+        outer.clear()
+        return False
+
+CASES = [
+    ("length", lambda: Hostile(seekable=emptying(True)), ()),
+    ("set_length", lambda: Hostile(truncate=emptying(0), tell=lambda self: 5), (3,)),
+    ("close", EmptyingClose, ()),
+    ("can_read", EmptyingClosed, ()),
+]
+results = []
+for name, file, args in CASES:
+    outer[:] = [file()]
+    sys.stderr, printed = io.StringIO(), sys.stderr
+    try:
+        answer, error = services.service_at(name, id(outer[0]), *args)
+    finally:
+        sys.stderr, printed = printed, sys.stderr.getvalue()
+    unraisable = [line for line in printed.splitlines() if line.startswith("Exception ignored in: ")]
+    results.append([name, answer, None if error is None else "{}: {}".format(type(error).__name__, error),
+                    [line.split(" object at ")[0] for line in unraisable]])
+print(json.dumps(results))
+"""
+
+
+class FilesDroppedDuringTheCall(unittest.TestCase):
+    def test_a_file_lives_until_its_service_is_done(self):
+        # Freed memory is overwritten at once: a file used after it is freed shows as garbage.
+        self.assertEqual(run_json(DROPPED_FILES, PYTHONMALLOC="debug"), [
+            ["length", 0, None, []],
+            ["set_length", 0, None, []],
+            ["close", 0, None, ["Exception ignored in: <__main__.EmptyingClose"]],
+            ["can_read", 1, None, []],
+        ])
+
+
 if __name__ == "__main__":
     unittest.main()
