@@ -136,13 +136,18 @@ public:
 
 private:
     // Ends the loan: true when the file kept a view of the memory, which is unusable all the same.
+    // On a thread that CPython ends at exit, which no longer holds the interpreter, the objects are
+    // left alone as PyRef leaves them: the collector may be running on the thread that does. Both
+    // references are given up here, where the interpreter is known to be held.
     bool withdraw() noexcept
     {
-        if (!memory_)
+        if (!memory_ || !thread_holds_interpreter())
             return false;
         const bool kept = release_every_view(memory_.get());
-        memory_ = PyRef();
-        reinterpret_cast<ShlBufferViewObject *>(view_.get())->data = nullptr;
+        Py_DECREF(memory_.release());
+        auto *view = reinterpret_cast<ShlBufferViewObject *>(view_.release());
+        view->data = nullptr;
+        Py_DECREF(view);
         return kept;
     }
 
