@@ -25,6 +25,7 @@ from harness.rows import SIDES, standin_settings  # noqa: E402
 from harness.rows_dispatch import dispatch_rows  # noqa: E402
 from harness.rows_objects import object_rows  # noqa: E402
 from harness.rows_properties import property_rows  # noqa: E402
+from harness.rows_streams import stream_rows  # noqa: E402
 from harness.table import print_instructions  # noqa: E402
 from harness.timing import UNROLL, NotAvailable, PythonSide  # noqa: E402
 
@@ -33,12 +34,12 @@ COLLECTED = re.compile(r"Collected : (\d+)")
 
 
 def all_rows(ctx):
-    return object_rows(ctx) + property_rows(ctx) + dispatch_rows(ctx)
+    return object_rows(ctx) + property_rows(ctx) + dispatch_rows(ctx) + stream_rows(ctx)
 
 
 def iterations_for(label):
     """Loop iterations (of UNROLL statements each): enough that one-off costs vanish."""
-    if "10^6" in label:
+    if "10^6" in label or " MB" in label:
         return 2
     return 20 if "conversion" in label else 1000
 

@@ -8,10 +8,17 @@
 namespace kalvero {
 
 // False on a thread that CPython is ending at exit (a daemon thread, by a forced unwind through our
-// frames): it no longer holds the interpreter, and what it referenced must be left alone.
+// frames): it no longer holds the interpreter, and what it referenced must be left alone. Before
+// 3.12 the current thread state is the process's, that of whichever thread holds the lock, which at
+// exit may be the finalizing thread while this one unwinds: then only this thread's own state tells.
 inline bool thread_holds_interpreter() noexcept
 {
-    return _PyThreadState_UncheckedGet() != nullptr;
+    PyThreadState *current = _PyThreadState_UncheckedGet();
+#if PY_VERSION_HEX < 0x030C0000
+    if (current != nullptr && _Py_IsFinalizing())
+        return current == PyGILState_GetThisThreadState();
+#endif
+    return current != nullptr;
 }
 
 class PyRef {

@@ -1,15 +1,21 @@
 // Python file objects as .NET streams. A file is lent to .NET for one call as the borrowed object
 // of a StreamArg; .NET then works it through the thirteen services of group 8, each a call of one
-// of the file's methods. Memory that .NET hands to write and readinto reaches the file as a
-// memoryview of a _ShlBufferView, usable only while that one service call runs.
+// of the file's methods. Memory that .NET hands to write and readinto reaches io's own file types
+// as a memoryview of a _ShlBufferView, usable only while that one service call runs; every other
+// file gets a copy that Python owns, since its code can take a C-level export of the view that no
+// withdrawal reaches.
 //
 // The services run Python code while a .NET call is in progress, so none of them is noexcept: a
 // daemon thread ended at exit unwinds through them.
 #include "interop/python_streams.hpp"
 
+#include <structmember.h>
+
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <iterator>
+#include <type_traits>
 
 #include "interop/clr_call.hpp"
 #include "interop/converters.hpp"
@@ -26,13 +32,13 @@ namespace kalvero {
 
 // ---- _ShlBufferView --------------------------------------------------------------------------
 //
-// The file is handed a memoryview of a _ShlBufferView, never the view itself, so that every
-// memoryview it can make of the lent memory (slices, casts, memoryview(b)) shares one managed
+// A file of io's own types is handed a memoryview of a _ShlBufferView, never the view itself, so
+// that every memoryview made of the lent memory (slices, casts, memoryview(b)) shares one managed
 // buffer. When the call ends that managed buffer is released even while such views survive:
 // CPython then refuses every access through them, as it does after memoryview.release(). The
 // _ShlBufferView exports its memory once in its life, to that managed buffer, so no second
-// exporter escapes the release, not even one made of `b.obj` after the file released `b`;
-// withdrawn (data cleared), it exports nothing more.
+// exporter escapes the release, not even one made of `b.obj` after `b` was released; withdrawn
+// (data cleared), it exports nothing more.
 
 struct ShlBufferViewObject {
     PyObject_HEAD
@@ -130,13 +136,18 @@ public:
 
 private:
     // Ends the loan: true when the file kept a view of the memory, which is unusable all the same.
+    // On a thread that CPython ends at exit, which no longer holds the interpreter, the objects are
+    // left alone as PyRef leaves them: the collector may be running on the thread that does. Both
+    // references are given up here, where the interpreter is known to be held.
     bool withdraw() noexcept
     {
-        if (!memory_)
+        if (!memory_ || !thread_holds_interpreter())
             return false;
         const bool kept = release_every_view(memory_.get());
-        memory_ = PyRef();
-        reinterpret_cast<ShlBufferViewObject *>(view_.get())->data = nullptr;
+        Py_DECREF(memory_.release());
+        auto *view = reinterpret_cast<ShlBufferViewObject *>(view_.release());
+        view->data = nullptr;
+        Py_DECREF(view);
         return kept;
     }
 
@@ -189,45 +200,90 @@ constexpr FileClass kFileClasses[] = {
     {"kalvero.vestra", &InternedNames::BytesAsStream},
 };
 
-// The io module's concrete file types. io registers each with its abstract classes when it is
-// imported, and no class can be unregistered, so an object of exactly one of them passes the
-// instance tests: it skips the abstract classes' machinery, which runs Python code for every test.
-// Found once and kept for the process; the interpreter lock guards the two statics.
-bool is_io_file_type(PyTypeObject *type)
-{
-    constexpr const char *kNames[] = {"BytesIO", "FileIO", "BufferedReader", "BufferedWriter", "BufferedRandom"};
-    static PyObject *types[std::size(kNames)];
-    static bool found = false;
-    if (!found) {
-        PyObject *made[std::size(kNames)] = {};
-        bool complete = true;
-        for (std::size_t i = 0; i < std::size(kNames) && complete; ++i) {
-            const PyRef name = PyRef::steal(PyUnicode_InternFromString(kNames[i]));
-            made[i] = name ? standard_class("io", name.get()) : nullptr;
-            complete = made[i] != nullptr && PyType_Check(made[i]);
-        }
-        if (!complete) {
-            for (PyObject *type_object : made)
-                Py_XDECREF(type_object);
-            PyErr_Clear();
-            return false;
-        }
-        // The look-up may have let another thread in that did the same.
-        if (found) {
-            for (PyObject *type_object : made)
-                Py_DECREF(type_object);
-        } else {
-            std::copy(std::begin(made), std::end(made), std::begin(types));
-            found = true;
-        }
+// The io module's concrete file types, as IoFileTypes holds them.
+enum IoFileType { BYTES_IO, FILE_IO, BUFFERED_READER, BUFFERED_WRITER, BUFFERED_RANDOM, NOT_AN_IO_FILE };
+
+struct IoFileTypes {
+    PyObject *types[NOT_AN_IO_FILE];
+    // Where the buffered types keep their raw file: the offset of their `raw` member, which no
+    // instance dict overrides; 0 when it is not a plain object member.
+    Py_ssize_t raw_offset;
+
+    IoFileType kind_of(PyTypeObject *type) const noexcept
+    {
+        const auto found_at = std::find(std::begin(types), std::end(types), reinterpret_cast<PyObject *>(type));
+        return static_cast<IoFileType>(found_at - std::begin(types));
     }
-    return std::find(std::begin(types), std::end(types), reinterpret_cast<PyObject *>(type)) != std::end(types);
+};
+
+Py_ssize_t raw_member_offset(PyObject *const *types) noexcept
+{
+    Py_ssize_t offset = 0;
+    for (const IoFileType buffered : {BUFFERED_READER, BUFFERED_WRITER, BUFFERED_RANDOM}) {
+        PyObject *descriptor = _PyType_Lookup(reinterpret_cast<PyTypeObject *>(types[buffered]), interned.raw);
+        if (descriptor == nullptr || Py_TYPE(descriptor) != &PyMemberDescr_Type)
+            return 0;
+        const PyMemberDef *member = reinterpret_cast<PyMemberDescrObject *>(descriptor)->d_member;
+        if (member->type != T_OBJECT || (offset != 0 && member->offset != offset))
+            return 0;
+        offset = member->offset;
+    }
+    return offset;
+}
+
+// Found once and kept for the process; the interpreter lock guards the statics. Null when io
+// cannot give them (the error cleared).
+IoFileTypes io_types;
+bool io_types_found = false;
+
+const IoFileTypes *find_io_file_types()
+{
+    static constexpr const char *kNames[] = {"BytesIO", "FileIO", "BufferedReader", "BufferedWriter", "BufferedRandom"};
+    static_assert(std::size(kNames) == NOT_AN_IO_FILE);
+    PyObject *made[std::size(kNames)] = {};
+    bool complete = true;
+    for (std::size_t i = 0; i < std::size(kNames) && complete; ++i) {
+        const PyRef name = PyRef::steal(PyUnicode_InternFromString(kNames[i]));
+        made[i] = name ? standard_class("io", name.get()) : nullptr;
+        complete = made[i] != nullptr && PyType_Check(made[i]);
+    }
+    if (!complete) {
+        for (PyObject *type_object : made)
+            Py_XDECREF(type_object);
+        PyErr_Clear();
+        return nullptr;
+    }
+    // The look-up may have let another thread in that did the same.
+    if (io_types_found) {
+        for (PyObject *type_object : made)
+            Py_DECREF(type_object);
+    } else {
+        std::copy(std::begin(made), std::end(made), std::begin(io_types.types));
+        io_types.raw_offset = raw_member_offset(io_types.types);
+        io_types_found = true;
+    }
+    return &io_types;
+}
+
+const IoFileTypes *io_file_types()
+{
+    return io_types_found ? &io_types : find_io_file_types();
+}
+
+// Which of io's concrete file types `type` is exactly. io registers each with its abstract classes
+// when it is imported, and no class can be unregistered, so an object of exactly one of them passes
+// the instance tests: it skips the abstract classes' machinery, which runs Python code for every
+// test.
+IoFileType io_file_type(PyTypeObject *type)
+{
+    const IoFileTypes *io = io_file_types();
+    return io != nullptr ? io->kind_of(type) : NOT_AN_IO_FILE;
 }
 
 // 1 when the object is a file of one of the classes, 0 when not, -1 with the error pending.
 int is_python_file(PyObject *object)
 {
-    if (is_io_file_type(Py_TYPE(object)))
+    if (io_file_type(Py_TYPE(object)) != NOT_AN_IO_FILE)
         return 1;
     for (const FileClass &file_class : kFileClasses) {
         const int is_file = is_instance_of_class(object, file_class.module, interned.*file_class.name);
@@ -295,6 +351,16 @@ PyObject *call_method(PyObject *file, PyObject *name)
     return PyObject_CallMethodObjArgs(file, name, nullptr);
 }
 
+// The count, which must lie in 0..limit; else -1 with the error pending.
+int32_t count_in_range(int32_t count, PyObject *method, int32_t limit) noexcept
+{
+    if (count >= 0 && count <= limit)
+        return count;
+    PyErr_Format(PyExc_OSError, "%U() returned invalid length %d (should have been between 0 and %d)", method, count,
+                 limit);
+    return -1;
+}
+
 // A count the file answered for `asked` bytes: 0 for None, else the integer, which must lie in
 // 0..asked. -1 with the error pending.
 int32_t transferred_count(PyObject *answer, PyObject *method, int32_t asked) noexcept
@@ -304,12 +370,7 @@ int32_t transferred_count(PyObject *answer, PyObject *method, int32_t asked) noe
     int32_t count = 0;
     if (!convert_to_int32(answer, &count))
         return -1;
-    if (count < 0 || count > asked) {
-        PyErr_Format(PyExc_OSError, "%U() returned invalid length %d (should have been between 0 and %d)", method,
-                     count, asked);
-        return -1;
-    }
-    return count;
+    return count_in_range(count, method, asked);
 }
 
 // A position the file answered: a non-negative int64, or -1 with the error pending.
@@ -331,18 +392,110 @@ PyObject *new_int64(int64_t value) noexcept
     return PyLong_FromLongLong(value);
 }
 
-// `method`(view) over count bytes at data: the count the file answered, or -1.
-int32_t lend_to_file(PyObject *file, PyObject *method, void *data, int32_t count, bool readonly)
+// Whether an instance dict of `type` is an exact dict whose keys are exact str, so that looking it
+// up runs no Python code, naming nothing the type has: no method is replaced, neither the one called
+// nor one that io's code calls in turn. `name`, which FileIO keeps there, names no method io's code
+// calls. Out of line, so that the checks that come first in every lending stay cheap.
+[[gnu::noinline]] bool keys_name_nothing_of(PyTypeObject *type, PyObject *dict) noexcept
+{
+    if (!PyDict_CheckExact(dict))
+        return false;
+    Py_ssize_t position = 0;
+    PyObject *key, *value;
+    for (Py_ssize_t left = PyDict_GET_SIZE(dict); left > 0 && PyDict_Next(dict, &position, &key, &value); --left) {
+        if (!PyUnicode_CheckExact(key) || (key != interned.name && _PyType_Lookup(type, key) != nullptr))
+            return false;
+    }
+    return true;
+}
+
+// Whether the object's instance dict, if it has one, leaves every attribute to its type.
+bool defers_to_its_type(PyObject *object) noexcept
+{
+    const Py_ssize_t offset = Py_TYPE(object)->tp_dictoffset;
+    if (offset <= 0)
+        return offset == 0;
+    PyObject *dict = *reinterpret_cast<PyObject **>(reinterpret_cast<char *>(object) + offset);
+    return dict == nullptr || keys_name_nothing_of(Py_TYPE(object), dict);
+}
+
+// Whether what the file's write and readinto are lent stays with io's own code, which keeps no
+// export past the call: an exact BytesIO or FileIO, or an exact buffered file over an exact FileIO
+// (a buffered file hands large transfers to its raw file's methods as they are).
+bool lends_without_copy(PyObject *file)
+{
+    const IoFileTypes *io = io_file_types();
+    if (io == nullptr)
+        return false;
+    switch (io->kind_of(Py_TYPE(file))) {
+    case BYTES_IO:
+    case FILE_IO:
+        return defers_to_its_type(file);
+    case BUFFERED_READER:
+    case BUFFERED_WRITER:
+    case BUFFERED_RANDOM:
+        break;
+    case NOT_AN_IO_FILE:
+        return false;
+    }
+    if (io->raw_offset == 0 || !defers_to_its_type(file))
+        return false;
+    PyObject *raw = *reinterpret_cast<PyObject **>(reinterpret_cast<char *>(file) + io->raw_offset);
+    return raw != nullptr && Py_TYPE(raw) == reinterpret_cast<PyTypeObject *>(io->types[FILE_IO]) &&
+           defers_to_its_type(raw);
+}
+
+// What the file answered to write(b) or readinto(b).
+struct Transfer {
+    int32_t count;  // -1 with the error pending
+    bool none;      // the answer was None
+};
+
+constexpr Transfer kTransferFailed = {.count = -1, .none = false};
+
+PyRef lend_directly(PyObject *file, PyObject *method, void *data, int32_t count, bool readonly)
+{
+    LentView view(data, count, readonly);
+    return view ? view.lend_to(file, method) : PyRef();
+}
+
+// The file gets a copy to keep, `*copy`: bytes for write, for readinto a bytearray of .NET's bytes.
+PyRef lend_a_copy(PyObject *file, PyObject *method, void *data, int32_t count, bool readonly, PyRef *copy)
+{
+    const auto *bytes = static_cast<const char *>(data);
+    *copy = PyRef::steal(readonly ? PyBytes_FromStringAndSize(bytes, count) : PyByteArray_FromStringAndSize(bytes, count));
+    const PyRef memory = PyRef::steal(*copy ? PyMemoryView_FromObject(copy->get()) : nullptr);
+    return PyRef::steal(memory ? PyObject_CallMethodObjArgs(file, method, memory.get(), nullptr) : nullptr);
+}
+
+// The first `count` bytes that readinto put in the bytearray, copied to data: the count, or -1 with
+// the error pending when the bytearray holds fewer (the file can reach it as b.obj, release b and
+// resize it).
+int32_t copy_back(PyObject *bytearray, PyObject *method, void *data, int32_t count, int32_t asked) noexcept
+{
+    const auto held = static_cast<int32_t>(std::min<Py_ssize_t>(PyByteArray_GET_SIZE(bytearray), asked));
+    if (count_in_range(count, method, held) < 0)
+        return -1;
+    std::memcpy(data, PyByteArray_AS_STRING(bytearray), static_cast<std::size_t>(count));
+    return count;
+}
+
+// file.method(b), b a memoryview over count bytes at data, read-only for write.
+Transfer lend_to_file(PyObject *file, PyObject *method, void *data, int32_t count, bool readonly)
 {
     if (count < 0 || (data == nullptr && count > 0)) {
         PyErr_Format(PyExc_ValueError, "%U() was asked for %d bytes at %p", method, count, data);
-        return -1;
+        return kTransferFailed;
     }
-    LentView view(data, count, readonly);
-    if (!view)
-        return -1;
-    PyRef answer = view.lend_to(file, method);
-    return answer ? transferred_count(answer.get(), method, count) : -1;
+    PyRef copy;
+    const PyRef answer = lends_without_copy(file) ? lend_directly(file, method, data, count, readonly)
+                                                  : lend_a_copy(file, method, data, count, readonly, &copy);
+    if (!answer)
+        return kTransferFailed;
+    Transfer transfer = {.count = transferred_count(answer.get(), method, count), .none = answer.get() == Py_None};
+    if (copy && !readonly && transfer.count > 0)
+        transfer.count = copy_back(copy.get(), method, data, transfer.count, count);
+    return transfer;
 }
 
 }  // namespace
@@ -361,43 +514,37 @@ int is_python_stream_closed(PyObject *file)
 
 namespace {
 
-int32_t KALVERO_CLR_CALL pystream_write(py_object file, const uint8_t *data, int32_t count)
+int32_t pystream_write(PyObject *file, const uint8_t *data, int32_t count)
 {
     // The view is read-only: the const is kept by the buffer protocol, not by the type.
-    return lend_to_file(file, interned.write, const_cast<uint8_t *>(data), count, true);
+    return lend_to_file(file, interned.write, const_cast<uint8_t *>(data), count, true).count;
 }
 
-int32_t KALVERO_CLR_CALL pystream_write_byte(py_object file, int32_t value, int32_t)
+int32_t pystream_write_byte(PyObject *file, int32_t value, int32_t)
 {
     uint8_t byte = static_cast<uint8_t>(value & 0xFF);
-    return lend_to_file(file, interned.write, &byte, 1, true);
+    return lend_to_file(file, interned.write, &byte, 1, true).count;
 }
 
-int32_t KALVERO_CLR_CALL pystream_readinto(py_object file, uint8_t *data, int32_t count)
+int32_t pystream_readinto(PyObject *file, uint8_t *data, int32_t count)
 {
-    return lend_to_file(file, interned.readinto, data, count, false);
+    return lend_to_file(file, interned.readinto, data, count, false).count;
 }
 
-int32_t KALVERO_CLR_CALL pystream_read_byte(py_object file)
+int32_t pystream_read_byte(PyObject *file)
 {
     uint8_t byte = 0;
-    LentView view(&byte, 1, false);
-    if (!view)
+    const Transfer transfer = lend_to_file(file, interned.readinto, &byte, 1, false);
+    if (transfer.count < 0)
         return PYSTREAM_READ_BYTE_FAILED;
-    PyRef answer = view.lend_to(file, interned.readinto);
-    if (!answer)
-        return PYSTREAM_READ_BYTE_FAILED;
-    if (answer.get() == Py_None) {
+    if (transfer.none) {
         PyErr_SetString(PyExc_OSError, "no bytes are available for reading");
         return PYSTREAM_READ_BYTE_FAILED;
     }
-    const int32_t count = transferred_count(answer.get(), interned.readinto, 1);
-    if (count < 0)
-        return PYSTREAM_READ_BYTE_FAILED;
-    return count == 0 ? int32_t{PYSTREAM_END_OF_STREAM} : int32_t{byte};
+    return transfer.count == 0 ? int32_t{PYSTREAM_END_OF_STREAM} : int32_t{byte};
 }
 
-int64_t KALVERO_CLR_CALL pystream_seek(py_object file, int64_t offset, int32_t origin)
+int64_t pystream_seek(PyObject *file, int64_t offset, int32_t origin)
 {
     PyRef where = PyRef::steal(new_int64(offset));
     PyRef from = PyRef::steal(PyLong_FromLong(origin));
@@ -407,7 +554,7 @@ int64_t KALVERO_CLR_CALL pystream_seek(py_object file, int64_t offset, int32_t o
     return answer ? answered_position(answer.get(), interned.seek) : -1;
 }
 
-int32_t KALVERO_CLR_CALL pystream_set_length(py_object file, int64_t length)
+int32_t pystream_set_length(PyObject *file, int64_t length)
 {
     PyRef size = PyRef::steal(new_int64(length));
     if (!size)
@@ -433,13 +580,13 @@ int32_t KALVERO_CLR_CALL pystream_set_length(py_object file, int64_t length)
     return PY_STATUS_OK;
 }
 
-int32_t KALVERO_CLR_CALL pystream_flush(py_object file)
+int32_t pystream_flush(PyObject *file)
 {
     PyRef answer = PyRef::steal(call_method(file, interned.flush));
     return answer ? PY_STATUS_OK : PY_STATUS_FAILED;
 }
 
-void KALVERO_CLR_CALL pystream_close(py_object file)
+void pystream_close(PyObject *file)
 {
     PyObject *type, *value, *traceback;
     PyErr_Fetch(&type, &value, &traceback);
@@ -459,22 +606,22 @@ int32_t ask_ability(PyObject *file, PyObject *method)
     return answer ? exact_truth(answer.get()) : -1;
 }
 
-int32_t KALVERO_CLR_CALL pystream_can_read(py_object file)
+int32_t pystream_can_read(PyObject *file)
 {
     return ask_ability(file, interned.readable);
 }
 
-int32_t KALVERO_CLR_CALL pystream_can_write(py_object file)
+int32_t pystream_can_write(PyObject *file)
 {
     return ask_ability(file, interned.writable);
 }
 
-int32_t KALVERO_CLR_CALL pystream_can_seek(py_object file)
+int32_t pystream_can_seek(PyObject *file)
 {
     return ask_ability(file, interned.seekable);
 }
 
-int64_t KALVERO_CLR_CALL pystream_position(py_object file)
+int64_t pystream_position(PyObject *file)
 {
     PyRef answer = PyRef::steal(call_method(file, interned.tell));
     return answer ? answered_position(answer.get(), interned.tell) : -1;
@@ -505,7 +652,7 @@ int64_t measure_length(PyObject *file)
     return answered_position(end.get(), interned.seek);
 }
 
-int64_t KALVERO_CLR_CALL pystream_length(py_object file)
+int64_t pystream_length(PyObject *file)
 {
     const int closed = is_python_stream_closed(file);
     if (closed != 0)
@@ -521,20 +668,46 @@ int64_t KALVERO_CLR_CALL pystream_length(py_object file)
     return PYSTREAM_LENGTH_FAILED;
 }
 
+// The file is lent borrowed, perhaps out of a container that Python code can empty while the
+// service still has methods of it to call: each service holds it for its whole run. Not a PyRef,
+// whose release asks whether the thread holds the interpreter: the hold costs two refcount
+// operations, and a forced unwind at exit skips the release as it must.
+template <auto Service>
+struct HoldingTheFile;
+
+template <class Result, class... Args, Result (*Service)(PyObject *, Args...)>
+struct HoldingTheFile<Service> {
+    static Result KALVERO_CLR_CALL run(py_object file, Args... args)
+    {
+        Py_XINCREF(file);
+        if constexpr (std::is_void_v<Result>) {
+            Service(file, args...);
+            Py_XDECREF(file);
+        } else {
+            const Result result = Service(file, args...);
+            Py_XDECREF(file);
+            return result;
+        }
+    }
+};
+
+template <auto Service>
+constexpr auto holding_the_file = &HoldingTheFile<Service>::run;
+
 constexpr PyStreamServices kPythonStreamServices = {
-    .pystream_write = pystream_write,
-    .pystream_write_byte = pystream_write_byte,
-    .pystream_readinto = pystream_readinto,
-    .pystream_read_byte = pystream_read_byte,
-    .pystream_seek = pystream_seek,
-    .pystream_set_length = pystream_set_length,
-    .pystream_flush = pystream_flush,
-    .pystream_close = pystream_close,
-    .pystream_can_read = pystream_can_read,
-    .pystream_can_write = pystream_can_write,
-    .pystream_can_seek = pystream_can_seek,
-    .pystream_position = pystream_position,
-    .pystream_length = pystream_length,
+    .pystream_write = holding_the_file<pystream_write>,
+    .pystream_write_byte = holding_the_file<pystream_write_byte>,
+    .pystream_readinto = holding_the_file<pystream_readinto>,
+    .pystream_read_byte = holding_the_file<pystream_read_byte>,
+    .pystream_seek = holding_the_file<pystream_seek>,
+    .pystream_set_length = holding_the_file<pystream_set_length>,
+    .pystream_flush = holding_the_file<pystream_flush>,
+    .pystream_close = holding_the_file<pystream_close>,
+    .pystream_can_read = holding_the_file<pystream_can_read>,
+    .pystream_can_write = holding_the_file<pystream_can_write>,
+    .pystream_can_seek = holding_the_file<pystream_can_seek>,
+    .pystream_position = holding_the_file<pystream_position>,
+    .pystream_length = holding_the_file<pystream_length>,
 };
 
 }  // namespace

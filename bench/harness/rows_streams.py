@@ -1,7 +1,8 @@
 """Streams: the module's side against what it is measured by, in the floor column. _StreamWrapper
-against io.BytesIO doing the same; the .NET side reading a Python file through the Python-stream
-services against memcpy of the same bytes in the same chunks; a conversion between io.BytesIO
-objects against the same conversion between files."""
+against io.BytesIO doing the same; the .NET side reading a Python file (io's own, or one written in
+Python, which is lent copies) through the Python-stream services against memcpy of the same bytes
+in the same chunks; a conversion between io.BytesIO objects against the same conversion between
+files."""
 
 import ctypes
 import io
@@ -38,6 +39,30 @@ def filled_bytesio(data):
     stream = io.BytesIO()
     stream.write(data)
     return stream
+
+
+class PythonRawFile(io.RawIOBase):
+    """A raw file written in Python over bytes in memory, which seeks from its start only."""
+
+    def __init__(self, data):
+        super().__init__()
+        self.data, self.position = memoryview(data), 0
+
+    def readable(self):
+        return True
+
+    def seekable(self):
+        return True
+
+    def seek(self, offset, whence=0):
+        self.position = offset
+        return offset
+
+    def readinto(self, b):
+        piece = self.data[self.position:self.position + len(b)]
+        b[:len(piece)] = piece
+        self.position += len(piece)
+        return len(piece)
 
 
 def stream_rows(ctx):
@@ -77,6 +102,9 @@ def stream_rows(ctx):
             "floor": side("copy(d, n)", lambda: {"copy": streams().copy_chunks, "d": chunked, "n": CHUNK})}),
         Row(".NET reads 16 MB of a file (floor: memcpy)", {
             "module": side("f.seek(0); read_chunks(f, n)", read_chunks(lambda: open(path, "rb"))),
+            "floor": side("copy(d, n)", lambda: {"copy": streams().copy_chunks, "d": chunked, "n": CHUNK})}),
+        Row(".NET reads 16 MB of a Python file (floor: memcpy)", {
+            "module": side("f.seek(0); read_chunks(f, n)", read_chunks(lambda: PythonRawFile(chunked))),
             "floor": side("copy(d, n)", lambda: {"copy": streams().copy_chunks, "d": chunked, "n": CHUNK})}),
         Row("conversion BytesIO->BytesIO (floor: file->file)", {
             "module": side("a.seek(0); b.seek(0); p(a, b)", converted(lambda: io.BytesIO(PRESENTATION), io.BytesIO)),

@@ -38,6 +38,34 @@ print("exiting", flush=True)
 """
 
 
+# A daemon thread converts from io's own file over a pipe, so that .NET's memory itself is lent to
+# its readinto, which gives the lock up while it waits; another process writes a byte now and then,
+# so the thread keeps waking inside the loan. The main thread ends the interpreter meanwhile, with
+# long work left for the collector at exit.
+LENT_AT_EXIT = """
+import io, os, subprocess, sys, threading, time, kalvero
+kind = sys.argv[1]
+TRICKLE = "import os, time\\nwhile True:\\n    os.write(1, b'x')\\n    time.sleep(0.001)"
+
+read_end, write_end = os.pipe()
+subprocess.Popen([sys.executable, "-c", TRICKLE], stdout=write_end, stderr=subprocess.DEVNULL)
+os.close(write_end)
+
+def convert():
+    raw = io.FileIO(read_end, "r", closefd=False)
+    source = raw if kind == "FileIO" else io.BufferedReader(raw)
+    kalvero.PresentationToPdfConverter.process(source, io.BytesIO())
+
+for _ in range(3):
+    threading.Thread(target=convert, daemon=True).start()
+garbage = [[] for _ in range(300000)]
+for item in garbage:
+    item.append(item)
+time.sleep(0.1)
+print("exiting", flush=True)
+"""
+
+
 class Exit(unittest.TestCase):
     def test_exit_is_clean_while_daemon_threads_call_back_from_net(self):
         for kind in ("sequence", "list"):
@@ -49,6 +77,13 @@ class Exit(unittest.TestCase):
                 self.assertNotIn("terminate called", child.stderr)
                 self.assertEqual(len(child.events("runtime", "shutdown")), 1)
                 self.assertEqual(len(child.events("runtime", "exit")), 1)
+
+    def test_exit_is_clean_while_daemon_threads_wait_in_a_lent_readinto(self):
+        for kind in ("FileIO", "BufferedReader"):
+            with self.subTest(kind=kind):
+                child = run_python("import sys; sys.argv[1:] = %r\n" % [kind] + LENT_AT_EXIT)
+                self.assertEqual((child.returncode, child.stdout), (0, "exiting\n"), child.stderr)
+                self.assertNotIn("terminate called", child.stderr)
 
 
 if __name__ == "__main__":

@@ -2,12 +2,16 @@
 reaches .NET; conversions of every converter class through every kind of stream, whose record is
 the one a file conversion writes; the Python-stream services against hostile file objects."""
 
+import ctypes
 import gc
 import io
 import json
 import os
+import pickle
+import struct
 import sys
 import tempfile
+import tracemalloc
 import unittest
 
 import kalvero
@@ -15,7 +19,7 @@ from kalvero import _kalvero, vestra
 
 import _fixture_streams as services
 import _fixture_wrappers as fx
-from support import DESCRIBE_CHAIN, LogWatch, control, run_json
+from support import DESCRIBE_CHAIN, LogWatch, control, run_json, run_python
 from test_stream_wrapper import CONTROL, net_stream
 
 interop = _kalvero._tamrix._interop
@@ -309,6 +313,13 @@ def raising(error):
     return method
 
 
+def shrink(b, size):
+    """Lets go of b and shrinks what it viewed to `size` bytes."""
+    exporter = b.obj
+    b.release()
+    del exporter[size:]
+
+
 class ClosedRaises(Hostile):
     @property
     def closed(self):
@@ -317,33 +328,6 @@ class ClosedRaises(Hostile):
 
 class ClosedIsInt(Hostile):
     closed = 0
-
-
-# What a file keeps of the view it was lent, and whether that holds on to the lent memory.
-KEPT = [
-    ("the view", lambda b: b, False),
-    ("its exporter", lambda b: b.obj, False),
-    ("a slice", lambda b: b[1:], True),
-    ("a view of it", lambda b: memoryview(b), True),
-    ("a cast", lambda b: b.cast("B"), True),
-]
-KEPT_MEMORY = "the file object kept a buffer of memory lent for one call"
-
-
-class Keeping(io.BytesIO):
-    """An in-memory file that keeps `keep(b)` of every buffer lent to its write and readinto."""
-
-    def __init__(self, keep, initial=b""):
-        super().__init__(initial)
-        self.keep, self.kept = keep, []
-
-    def write(self, b):
-        self.kept.append(self.keep(b))
-        return super().write(b)
-
-    def readinto(self, b):
-        self.kept.append(self.keep(b))
-        return super().readinto(b)
 
 
 class HostileFiles(unittest.TestCase):
@@ -367,6 +351,7 @@ class HostileFiles(unittest.TestCase):
             ("readinto", Hostile(readinto=lambda self, b: 5), (-1, OSError, invalid.format("readinto", 5, 4))),
             ("readinto", Hostile(readinto=lambda self, b: "4"), (-1, TypeError, "integer argument expected, got 'str'")),
             ("readinto", Hostile(readinto=lambda self, b: 2 ** 40), (-1, OverflowError)),
+            ("readinto", Hostile(readinto=lambda self, b: shrink(b, 2) or 3), (-1, OSError, invalid.format("readinto", 3, 2))),
             ("readinto", Hostile(readinto=raising(ValueError("no"))), (-1, ValueError, "no")),
             ("write", Hostile(write=lambda self, b: 2), (2, None)),
             ("write", Hostile(write=lambda self, b: None), (0, None)),
@@ -452,64 +437,7 @@ class HostileFiles(unittest.TestCase):
         if hook is not None:
             self.assertEqual([type(s.exc_value) for s in seen], [KeyError])
 
-    def test_views_kept_by_the_file_are_released(self):
-        for what, keep, kept_memory in KEPT:
-            for name, data in [("write", bytearray(b"abcd")), ("readinto", bytearray(4))]:
-                with self.subTest(name, keeps=what):
-                    file = Keeping(keep, b"wxyz")
-                    outcome = self.call(name, file, data)
-                    if kept_memory:
-                        self.assert_failure(outcome, -1, BufferError, KEPT_MEMORY)
-                    else:
-                        self.assertEqual(outcome, (4, None))
-                        self.assertEqual(data, b"wxyz" if name == "readinto" else file.getvalue())
-                    self.assert_unusable(file.kept)
-
-    def test_views_kept_past_a_conversion_are_released(self):
-        expected = io.BytesIO()
-        kalvero.PresentationToPdfConverter.process(io.BytesIO(SAMPLE), expected)
-        for what, keep, kept_memory in KEPT:
-            for role in ("source", "sink"):
-                with self.subTest(role, keeps=what):
-                    file = Keeping(keep, SAMPLE if role == "source" else b"")
-                    source, sink = (file, io.BytesIO()) if role == "source" else (io.BytesIO(SAMPLE), file)
-                    if kept_memory:
-                        with self.assertRaises(BufferError) as raised:
-                            kalvero.PresentationToPdfConverter.process(source, sink)
-                        self.assertEqual(str(raised.exception), KEPT_MEMORY)
-                    else:
-                        kalvero.PresentationToPdfConverter.process(source, sink)
-                        self.assertEqual(sink.getvalue(), expected.getvalue())
-                    self.assert_unusable(file.kept)
-
-    def assert_unusable(self, kept):
-        """Every view kept refuses to be read, written or viewed again; a kept exporter lends no
-        more memory."""
-        self.assertTrue(kept)
-        for view in kept:
-            if isinstance(view, memoryview):
-                # tobytes first: its copy is one that ASan sees.
-                for access in (view.tobytes, lambda: view[0], lambda: view.__setitem__(slice(0, 1), b"x"),
-                               lambda: memoryview(view), lambda: view.obj):
-                    with self.assertRaisesRegex(ValueError, "^operation forbidden on released memoryview object$"):
-                        access()
-            else:
-                for access in (memoryview, bytes):
-                    with self.assertRaisesRegex(BufferError, "^the memory of this view was lent for one call only$"):
-                        access(view)
-
-    def test_lent_memory_has_one_exporter_and_keeps_read_only(self):
-        def released_first(b):
-            exporter = b.obj
-            b.release()
-            return exporter
-        # A second view of the exporter, kept, would outlive the call with the lent memory under it.
-        for when, exporter in [("beside the first view", lambda b: b.obj), ("after releasing it", released_first)]:
-            for name in ("write", "readinto"):
-                with self.subTest(name, second_view=when):
-                    second_view = Hostile(**{name: lambda self, b: len(memoryview(exporter(b)))})
-                    self.assert_failure(self.call(name, second_view, bytearray(b"abcd")), -1, BufferError,
-                                        "the memory of this view is lent through one memoryview only")
+    def test_memory_lent_to_write_is_read_only(self):
         readonly = Hostile(write=lambda self, b: b.cast("B").__setitem__(0, 1))
         self.assert_failure(self.call("write", readonly, b"abcd"), -1, TypeError)
         with self.assertRaises(TypeError):
@@ -532,6 +460,275 @@ class HostileFiles(unittest.TestCase):
 class CloseRaises(Hostile):
     def close(self):
         raise KeyError("close")
+
+
+def write_q(kept):
+    kept[0:1] = b"Q"
+
+
+def released_first(b):
+    exporter = b.obj
+    b.release()
+    return exporter
+
+
+# What a file can keep of the buffer b lent to its write or readinto, how that is read and written
+# afterwards (None: it cannot be written), and the methods whose buffer it can be made of.
+BOTH, WRITE, READINTO = ("write", "readinto"), ("write",), ("readinto",)
+KEPT = [
+    ("the view", lambda b: b, bytes, write_q, BOTH),
+    ("a slice", lambda b: b[:], bytes, write_q, BOTH),
+    ("a cast", lambda b: b.cast("B"), bytes, write_q, BOTH),
+    ("a view of it", memoryview, bytes, write_q, BOTH),
+    ("its exporter", lambda b: b.obj, bytes, write_q, BOTH),
+    ("a view of its exporter", lambda b: memoryview(b.obj), bytes, write_q, BOTH),
+    ("its exporter, the view released", released_first, bytes, write_q, BOTH),
+    ("a struct.iter_unpack iterator", lambda b: struct.iter_unpack("B", b), lambda k: bytes(v for v, in k), None,
+     BOTH),
+    ("a ctypes array over it", lambda b: (ctypes.c_char * len(b)).from_buffer(b), bytes, write_q, READINTO),
+]
+if hasattr(pickle, "PickleBuffer"):  # 3.8
+    KEPT.append(("a pickle.PickleBuffer", pickle.PickleBuffer, lambda k: pickle.loads(pickle.dumps(k, protocol=5)),
+                 lambda k: write_q(k.raw()), BOTH))
+
+
+class Keeping(io.BytesIO):
+    """An in-memory file that keeps `keep(b)` of every buffer b lent to its write and readinto,
+    beside the bytes b held when the call ended."""
+
+    def __init__(self, keep, initial=b""):
+        super().__init__(initial)
+        self.keep, self.kept = keep, []
+
+    def write(self, b):
+        count = super().write(b)
+        self.kept.append((bytes(b), self.keep(b)))
+        return count
+
+    def readinto(self, b):
+        count = super().readinto(b)
+        self.kept.append((bytes(b), self.keep(b)))
+        return count
+
+
+class KeptMemory:
+    """What a file keeps of a buffer lent to it is its own: read after the call it holds what the
+    file saw, and writes to it do not reach .NET. Run by KeptMemoryInAChild."""
+
+    def test_what_the_file_kept_of_a_service_call(self):
+        for what, keep, read, write, methods in KEPT:
+            for name in methods:
+                with self.subTest(name, kept=what):
+                    net = bytearray(b"abcd")
+                    file = Keeping(keep, b"wxyz")
+                    self.assertEqual(services.service(name, file, net), (4, None))
+                    (seen, kept), = file.kept
+                    self.assertEqual((seen, net), (b"wxyz", b"wxyz") if name == "readinto" else (b"abcd", b"abcd"))
+                    net[:] = b"----"
+                    self.assertEqual(bytes(read(kept)), seen)
+                    if write is not None and name == "readinto":
+                        write(kept)
+                        self.assertEqual(net, b"----")
+
+    def test_what_the_file_kept_of_a_one_byte_call(self):
+        # (service, the method it calls, its arguments beside the file, its answer, what the file saw)
+        calls = [("write_byte", "write", (0x41,), 1, b"A"), ("read_byte", "readinto", (), ord("w"), b"w")]
+        for what, keep, read, write, methods in KEPT:
+            for name, method, args, answer, seen in calls:
+                if method not in methods:
+                    continue
+                with self.subTest(name, kept=what):
+                    file = Keeping(keep, b"w")
+                    self.assertEqual(services.service(name, file, *args), (answer, None))
+                    (held, kept), = file.kept
+                    self.assertEqual((held, bytes(read(kept))), (seen, seen))
+                    if write is not None and method == "readinto":
+                        write(kept)
+
+    def test_what_the_file_kept_of_a_conversion(self):
+        expected = io.BytesIO()
+        kalvero.PresentationToPdfConverter.process(io.BytesIO(SAMPLE), expected)
+        for what, keep, read, write, methods in KEPT:
+            for name in methods:
+                with self.subTest(name, kept=what):
+                    file = Keeping(keep, SAMPLE if name == "readinto" else b"")
+                    source, sink = (file, io.BytesIO()) if name == "readinto" else (io.BytesIO(SAMPLE), file)
+                    kalvero.PresentationToPdfConverter.process(source, sink)
+                    self.assertEqual(sink.getvalue(), expected.getvalue())
+                    self.assertTrue(file.kept)
+                    for seen, kept in file.kept:
+                        self.assertEqual(bytes(read(kept)), seen)
+                        if write is not None and name == "readinto":
+                            write(kept)
+
+
+# Runs the tests of a class of this module in a child whose freed memory is overwritten at once.
+IN_A_CHILD = """
+import sys, unittest
+import test_python_streams
+tests = type("InAChild", (getattr(test_python_streams, sys.argv[1]), unittest.TestCase), {})
+result = unittest.TextTestRunner().run(unittest.defaultTestLoader.loadTestsFromTestCase(tests))
+sys.exit(0 if result.wasSuccessful() else 1)
+"""
+
+
+class KeptMemoryInAChild(unittest.TestCase):
+    def test_kept_memory(self):
+        child = run_python("import sys; sys.argv[1:] = ['KeptMemory']\n" + IN_A_CHILD, PYTHONMALLOC="debug")
+        self.assertEqual(child.returncode, 0, child.stderr)
+
+
+class PythonRaw(io.RawIOBase):
+    """A raw file written in Python, at its end and taking every write."""
+
+    def readable(self):
+        return True
+
+    def writable(self):
+        return True
+
+    def readinto(self, b):
+        return 0
+
+    def write(self, b):
+        return len(b)
+
+
+class StrSubclass(str):
+    pass
+
+
+def with_own(file, *names, **attributes):
+    """The file with its methods `names` bound in its instance dict, and `attributes` there too."""
+    file.__dict__.update({name: getattr(file, name) for name in names}, **attributes)
+    return file
+
+
+class DirectLoans(WithSample):
+    """.NET's memory itself is lent only to io's own files, whose code keeps no export of it past the
+    call; every other file gets a copy, seen here as an allocation of its size."""
+
+    SIZE = 1 << 20
+
+    def copied(self, name, file):
+        net = bytearray(self.SIZE)
+        tracemalloc.start()
+        try:
+            outcome = services.service(name, file, net)
+            peak = tracemalloc.get_traced_memory()[1]
+        finally:
+            tracemalloc.stop()
+        self.assertIsNone(outcome[1])
+        return peak >= self.SIZE
+
+    def test_the_memory_itself_is_lent_only_to_io_files(self):
+        path = os.path.join(self.folder.name, "large")
+        with open(path, "wb") as large:
+            large.write(bytes(self.SIZE))
+
+        def filled():
+            stream = io.BytesIO()
+            stream.write(bytes(self.SIZE))  # a buffer of its own, which write overwrites in place
+            stream.seek(0)
+            return stream
+
+        def raw():
+            return io.FileIO(path, "r+")
+
+        def not_exactly_str():
+            file = raw()
+            file.__dict__[StrSubclass("tag")] = 1
+            return file
+
+        cases = [
+            # (what, file, its methods to lend to, lent directly)
+            ("BytesIO", lambda: io.BytesIO(bytes(self.SIZE)), READINTO, True),
+            ("filled BytesIO", filled, BOTH, True),
+            ("FileIO", raw, BOTH, True),
+            ("FileIO with an attribute of its own", lambda: with_own(raw(), tag=1), BOTH, True),
+            ("BufferedReader", lambda: open(path, "rb"), READINTO, True),
+            ("BufferedWriter", lambda: io.BufferedWriter(raw()), WRITE, True),
+            ("BufferedRandom", lambda: open(path, "r+b"), BOTH, True),
+            ("BytesIO subclass", lambda: SubclassedBytesIO(bytes(self.SIZE)), READINTO, False),
+            ("BufferedReader over a Python raw file", lambda: io.BufferedReader(PythonRaw()), READINTO, False),
+            ("BufferedWriter over a Python raw file", lambda: io.BufferedWriter(PythonRaw()), WRITE, False),
+            ("BytesIO with its methods in its dict", lambda: with_own(filled(), "readinto", "write"), BOTH, False),
+            ("FileIO with its methods in its dict", lambda: with_own(raw(), "readinto", "write"), BOTH, False),
+            ("FileIO with a key that is not exactly str", not_exactly_str, BOTH, False),
+            ("BufferedRandom with its methods in its dict",
+             lambda: with_own(open(path, "r+b"), "readinto", "write"), BOTH, False),
+            ("BufferedRandom over a FileIO with its methods in its dict",
+             lambda: io.BufferedRandom(with_own(raw(), "readinto", "write")), BOTH, False),
+            # Methods of the raw file that a buffered file calls before it hands the memory on: with
+            # data to flush, BufferedRandom.readinto calls the raw file's write and seek first.
+            ("BufferedRandom over a FileIO with tell and seek in its dict",
+             lambda: io.BufferedRandom(with_own(raw(), "tell", "seek")), BOTH, False),
+        ]
+        for what, make, methods, direct in cases:
+            for name in methods:
+                with self.subTest(what, method=name):
+                    file = make()
+                    self.assertEqual(self.copied(name, file), not direct)
+                    file.close()
+
+
+# Files that .NET holds only by a borrowed reference while their own Python code takes them out of
+# the list that holds them: each is passed by its address alone, `outer` its only owner.
+DROPPED_FILES = """
+import io, json, sys
+import _fixture_streams as services
+from test_python_streams import Hostile
+
+outer = []
+
+def emptying(answer):
+    def method(self, *args):
+        outer.clear()
+        return answer
+    return method
+
+class EmptyingClose:
+    def close(self):
+        outer.clear()
+        del self  # the traceback keeps this frame, which must not keep the file
+        raise KeyError("close")
+
+class EmptyingClosed(Hostile):
+    @property
+    def closed(self):
+        outer.clear()
+        return False
+
+CASES = [
+    ("length", lambda: Hostile(seekable=emptying(True)), ()),
+    ("set_length", lambda: Hostile(truncate=emptying(0), tell=lambda self: 5), (3,)),
+    ("close", EmptyingClose, ()),
+    ("can_read", EmptyingClosed, ()),
+]
+results = []
+for name, file, args in CASES:
+    outer[:] = [file()]
+    sys.stderr, printed = io.StringIO(), sys.stderr
+    try:
+        answer, error = services.service_at(name, id(outer[0]), *args)
+    finally:
+        sys.stderr, printed = printed, sys.stderr.getvalue()
+    unraisable = [line for line in printed.splitlines() if line.startswith("Exception ignored in: ")]
+    results.append([name, answer, None if error is None else "{}: {}".format(type(error).__name__, error),
+                    [line.split(" object at ")[0] for line in unraisable]])
+print(json.dumps(results))
+"""
+
+
+class FilesDroppedDuringTheCall(unittest.TestCase):
+    def test_a_file_lives_until_its_service_is_done(self):
+        # Freed memory is overwritten at once: a file used after it is freed shows as garbage.
+        self.assertEqual(run_json(DROPPED_FILES, PYTHONMALLOC="debug"), [
+            ["length", 0, None, []],
+            ["set_length", 0, None, []],
+            ["close", 0, None, ["Exception ignored in: <__main__.EmptyingClose"]],
+            ["can_read", 1, None, []],
+        ])
 
 
 if __name__ == "__main__":
