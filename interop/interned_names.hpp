@@ -27,8 +27,6 @@ namespace kalvero {
     X(seekable, "seekable")                                               \
     X(tell, "tell")                                                       \
     X(truncate, "truncate")                                               \
-    X(raw, "raw")                                                         \
-    X(name, "name")                                                       \
     X(EnumType, "EnumType")                                               \
     X(IntEnum, "IntEnum")                                                 \
     X(IntFlag, "IntFlag")                                                 \
@@ -77,4 +75,4 @@ bool init_interned_names() noexcept;
 
 }  // namespace kalvero
 
-static_assert(sizeof(kalvero::InternedNames) == 56 * sizeof(PyObject *), "56 interned names");
+static_assert(sizeof(kalvero::InternedNames) == 54 * sizeof(PyObject *), "54 interned names");

@@ -116,6 +116,13 @@ public:
         view->exported = false;
         view_ = PyRef::steal(reinterpret_cast<PyObject *>(view));
         memory_ = PyRef::steal(PyMemoryView_FromObject(view_.get()));
+        // Out of the collector's reach while lent: a FileIO waits for the system without the
+        // interpreter lock, and another thread's collection callbacks could find the view and take
+        // an export of it that no withdrawal reaches.
+        if (memory_) {
+            PyObject_GC_UnTrack(memory_.get());
+            PyObject_GC_UnTrack(reinterpret_cast<PyMemoryViewObject *>(memory_.get())->mbuf);
+        }
     }
     LentView(const LentView &) = delete;
     LentView &operator=(const LentView &) = delete;
@@ -144,6 +151,8 @@ private:
         if (!memory_ || !thread_holds_interpreter())
             return false;
         const bool kept = release_every_view(memory_.get());
+        // A memoryview's deallocation takes it off the collector's list unconditionally.
+        PyObject_GC_Track(memory_.get());
         Py_DECREF(memory_.release());
         auto *view = reinterpret_cast<ShlBufferViewObject *>(view_.release());
         view->data = nullptr;
@@ -218,9 +227,14 @@ struct IoFileTypes {
 
 Py_ssize_t raw_member_offset(PyObject *const *types) noexcept
 {
+    const PyRef raw = PyRef::steal(PyUnicode_InternFromString("raw"));
+    if (!raw) {
+        PyErr_Clear();
+        return 0;
+    }
     Py_ssize_t offset = 0;
     for (const IoFileType buffered : {BUFFERED_READER, BUFFERED_WRITER, BUFFERED_RANDOM}) {
-        PyObject *descriptor = _PyType_Lookup(reinterpret_cast<PyTypeObject *>(types[buffered]), interned.raw);
+        PyObject *descriptor = _PyType_Lookup(reinterpret_cast<PyTypeObject *>(types[buffered]), raw.get());
         if (descriptor == nullptr || Py_TYPE(descriptor) != &PyMemberDescr_Type)
             return 0;
         const PyMemberDef *member = reinterpret_cast<PyMemberDescrObject *>(descriptor)->d_member;
@@ -394,8 +408,8 @@ PyObject *new_int64(int64_t value) noexcept
 
 // Whether an instance dict of `type` is an exact dict whose keys are exact str, so that looking it
 // up runs no Python code, naming nothing the type has: no method is replaced, neither the one called
-// nor one that io's code calls in turn. `name`, which FileIO keeps there, names no method io's code
-// calls. Out of line, so that the checks that come first in every lending stay cheap.
+// nor one that io's code calls in turn (FileIO keeps its `name` there, which its type has not). Out
+// of line, so that the checks that come first in every lending stay cheap.
 [[gnu::noinline]] bool keys_name_nothing_of(PyTypeObject *type, PyObject *dict) noexcept
 {
     if (!PyDict_CheckExact(dict))
@@ -403,7 +417,7 @@ PyObject *new_int64(int64_t value) noexcept
     Py_ssize_t position = 0;
     PyObject *key, *value;
     for (Py_ssize_t left = PyDict_GET_SIZE(dict); left > 0 && PyDict_Next(dict, &position, &key, &value); --left) {
-        if (!PyUnicode_CheckExact(key) || (key != interned.name && _PyType_Lookup(type, key) != nullptr))
+        if (!PyUnicode_CheckExact(key) || _PyType_Lookup(type, key) != nullptr)
             return false;
     }
     return true;

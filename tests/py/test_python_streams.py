@@ -11,6 +11,8 @@ import pickle
 import struct
 import sys
 import tempfile
+import threading
+import time
 import tracemalloc
 import unittest
 
@@ -670,6 +672,33 @@ class DirectLoans(WithSample):
                     file = make()
                     self.assertEqual(self.copied(name, file), not direct)
                     file.close()
+
+
+def lends_net_memory(view):
+    try:
+        return type(view.obj) is interop._ShlBufferView
+    except ValueError:  # released
+        return False
+
+
+class LentMemoryOutOfReach(unittest.TestCase):
+    def test_another_thread_finds_no_memory_lent_to_a_waiting_file(self):
+        read_end, write_end = os.pipe()
+        source, sink = io.FileIO(read_end, "r"), io.BytesIO()
+        converting = threading.Thread(target=kalvero.PresentationToPdfConverter.process, args=(source, sink))
+        converting.start()
+        try:
+            time.sleep(0.2)  # the conversion waits in the file's readinto, the interpreter lock given up
+            found = [o for o in gc.get_objects() if type(o) is memoryview and lends_net_memory(o)]
+        finally:
+            os.write(write_end, SAMPLE)
+            os.close(write_end)
+            converting.join()
+            source.close()
+        self.assertEqual(found, [])
+        expected = io.BytesIO()
+        kalvero.PresentationToPdfConverter.process(io.BytesIO(SAMPLE), expected)
+        self.assertEqual(sink.getvalue(), expected.getvalue())
 
 
 # Files that .NET holds only by a borrowed reference while their own Python code takes them out of
