@@ -217,6 +217,8 @@ struct IoFileTypes {
     // Where the buffered types keep their raw file: the offset of their `raw` member, which no
     // instance dict overrides; 0 when it is not a plain object member.
     Py_ssize_t raw_offset;
+    // "name", which FileIO keeps in its instance dict and its type has not (null: not interned).
+    PyObject *file_name;
 
     IoFileType kind_of(PyTypeObject *type) const noexcept
     {
@@ -274,6 +276,9 @@ const IoFileTypes *find_io_file_types()
     } else {
         std::copy(std::begin(made), std::end(made), std::begin(io_types.types));
         io_types.raw_offset = raw_member_offset(io_types.types);
+        io_types.file_name = PyUnicode_InternFromString("name");
+        if (io_types.file_name == nullptr)
+            PyErr_Clear();
         io_types_found = true;
     }
     return &io_types;
@@ -408,29 +413,29 @@ PyObject *new_int64(int64_t value) noexcept
 
 // Whether an instance dict of `type` is an exact dict whose keys are exact str, so that looking it
 // up runs no Python code, naming nothing the type has: no method is replaced, neither the one called
-// nor one that io's code calls in turn (FileIO keeps its `name` there, which its type has not). Out
-// of line, so that the checks that come first in every lending stay cheap.
-[[gnu::noinline]] bool keys_name_nothing_of(PyTypeObject *type, PyObject *dict) noexcept
+// nor one that io's code calls in turn. FileIO's `name`, which its type has not, needs no look-up.
+// Out of line, so that the checks that come first in every lending stay cheap.
+[[gnu::noinline]] bool keys_name_nothing_of(PyTypeObject *type, PyObject *dict, PyObject *file_name) noexcept
 {
     if (!PyDict_CheckExact(dict))
         return false;
     Py_ssize_t position = 0;
     PyObject *key, *value;
     for (Py_ssize_t left = PyDict_GET_SIZE(dict); left > 0 && PyDict_Next(dict, &position, &key, &value); --left) {
-        if (!PyUnicode_CheckExact(key) || _PyType_Lookup(type, key) != nullptr)
+        if (!PyUnicode_CheckExact(key) || (key != file_name && _PyType_Lookup(type, key) != nullptr))
             return false;
     }
     return true;
 }
 
 // Whether the object's instance dict, if it has one, leaves every attribute to its type.
-bool defers_to_its_type(PyObject *object) noexcept
+bool defers_to_its_type(const IoFileTypes &io, PyObject *object) noexcept
 {
     const Py_ssize_t offset = Py_TYPE(object)->tp_dictoffset;
     if (offset <= 0)
         return offset == 0;
     PyObject *dict = *reinterpret_cast<PyObject **>(reinterpret_cast<char *>(object) + offset);
-    return dict == nullptr || keys_name_nothing_of(Py_TYPE(object), dict);
+    return dict == nullptr || keys_name_nothing_of(Py_TYPE(object), dict, io.file_name);
 }
 
 // Whether what the file's write and readinto are lent stays with io's own code, which keeps no
@@ -444,7 +449,7 @@ bool lends_without_copy(PyObject *file)
     switch (io->kind_of(Py_TYPE(file))) {
     case BYTES_IO:
     case FILE_IO:
-        return defers_to_its_type(file);
+        return defers_to_its_type(*io, file);
     case BUFFERED_READER:
     case BUFFERED_WRITER:
     case BUFFERED_RANDOM:
@@ -452,11 +457,11 @@ bool lends_without_copy(PyObject *file)
     case NOT_AN_IO_FILE:
         return false;
     }
-    if (io->raw_offset == 0 || !defers_to_its_type(file))
+    if (io->raw_offset == 0 || !defers_to_its_type(*io, file))
         return false;
     PyObject *raw = *reinterpret_cast<PyObject **>(reinterpret_cast<char *>(file) + io->raw_offset);
     return raw != nullptr && Py_TYPE(raw) == reinterpret_cast<PyTypeObject *>(io->types[FILE_IO]) &&
-           defers_to_its_type(raw);
+           defers_to_its_type(*io, raw);
 }
 
 // What the file answered to write(b) or readinto(b).
