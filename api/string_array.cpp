@@ -3,6 +3,7 @@
 #include <Python.h>
 
 #include "interop/clr_call.hpp"
+#include "interop/pyref.hpp"
 #include "interop/string_view.hpp"
 #include "interop/wrappers.hpp"
 
@@ -120,6 +121,8 @@ int32_t KALVERO_CLR_CALL list_item_as_string(py_object list, int32_t index, Stri
 int32_t KALVERO_CLR_CALL sequence_item_as_string(py_object sequence, int32_t index, py_object *item,
                                                  StringView *view)
 {
+    // As the sequence services do: CPython reads a negative index's sequence again after __len__.
+    const PyRef held = PyRef::borrow(sequence);
     PyObject *got = PySequence_GetItem(sequence, index);
     if (got == nullptr)
         return missing_item_status();
