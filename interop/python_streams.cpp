@@ -118,11 +118,10 @@ public:
         memory_ = PyRef::steal(PyMemoryView_FromObject(view_.get()));
         // Out of the collector's reach while lent: a FileIO waits for the system without the
         // interpreter lock, and another thread's collection callbacks could find the view and take
-        // an export of it that no withdrawal reaches.
-        if (memory_) {
+        // an export of it that no withdrawal reaches. (Its managed buffer leads them only to the
+        // _ShlBufferView, which exports nothing more.)
+        if (memory_)
             PyObject_GC_UnTrack(memory_.get());
-            PyObject_GC_UnTrack(reinterpret_cast<PyMemoryViewObject *>(memory_.get())->mbuf);
-        }
     }
     LentView(const LentView &) = delete;
     LentView &operator=(const LentView &) = delete;
@@ -411,6 +410,26 @@ PyObject *new_int64(int64_t value) noexcept
     return PyLong_FromLongLong(value);
 }
 
+// The version of a dict: CPython gives each dict one that no other dict has, and a new one at
+// every change. Deprecated from 3.12 for other uses, and kept up by every CPython built for.
+uint64_t version_of(PyObject *dict) noexcept
+{
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+    return reinterpret_cast<PyDictObject *>(dict)->ma_version_tag;
+#pragma GCC diagnostic pop
+}
+
+// The instance dict found last to name nothing of its object's type, as it was then: a file's
+// dict (FileIO's holds its `name`) is checked again only once it changed. The interpreter lock
+// guards it.
+struct CheckedDict {
+    PyTypeObject *type;
+    PyObject *dict;
+    uint64_t version;
+};
+CheckedDict last_checked_dict;
+
 // Whether an instance dict of `type` is an exact dict whose keys are exact str, so that looking it
 // up runs no Python code, naming nothing the type has: no method is replaced, neither the one called
 // nor one that io's code calls in turn. FileIO's `name`, which its type has not, needs no look-up.
@@ -419,12 +438,19 @@ PyObject *new_int64(int64_t value) noexcept
 {
     if (!PyDict_CheckExact(dict))
         return false;
+    if (PyDict_GET_SIZE(dict) == 0)
+        return true;
+    const CheckedDict now = {type, dict, version_of(dict)};
+    const CheckedDict &last = last_checked_dict;
+    if (now.type == last.type && now.dict == last.dict && now.version == last.version)
+        return true;
     Py_ssize_t position = 0;
     PyObject *key, *value;
     for (Py_ssize_t left = PyDict_GET_SIZE(dict); left > 0 && PyDict_Next(dict, &position, &key, &value); --left) {
         if (!PyUnicode_CheckExact(key) || (key != file_name && _PyType_Lookup(type, key) != nullptr))
             return false;
     }
+    last_checked_dict = now;
     return true;
 }
 

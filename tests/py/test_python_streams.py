@@ -642,6 +642,12 @@ class DirectLoans(WithSample):
             file.__dict__[StrSubclass("tag")] = 1
             return file
 
+        def own_methods_after_a_loan():
+            file = raw()
+            self.assertFalse(self.copied("readinto", file))
+            file.seek(0)
+            return with_own(file, "readinto", "write")
+
         cases = [
             # (what, file, its methods to lend to, lent directly)
             ("BytesIO", lambda: io.BytesIO(bytes(self.SIZE)), READINTO, True),
@@ -657,6 +663,7 @@ class DirectLoans(WithSample):
             ("BytesIO with its methods in its dict", lambda: with_own(filled(), "readinto", "write"), BOTH, False),
             ("FileIO with its methods in its dict", lambda: with_own(raw(), "readinto", "write"), BOTH, False),
             ("FileIO with a key that is not exactly str", not_exactly_str, BOTH, False),
+            ("FileIO given its methods in its dict after a loan", own_methods_after_a_loan, BOTH, False),
             ("BufferedRandom with its methods in its dict",
              lambda: with_own(open(path, "r+b"), "readinto", "write"), BOTH, False),
             ("BufferedRandom over a FileIO with its methods in its dict",
