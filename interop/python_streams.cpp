@@ -216,8 +216,6 @@ struct IoFileTypes {
     // Where the buffered types keep their raw file: the offset of their `raw` member, which no
     // instance dict overrides; 0 when it is not a plain object member.
     Py_ssize_t raw_offset;
-    // "name", which FileIO keeps in its instance dict and its type has not (null: not interned).
-    PyObject *file_name;
 
     IoFileType kind_of(PyTypeObject *type) const noexcept
     {
@@ -275,9 +273,6 @@ const IoFileTypes *find_io_file_types()
     } else {
         std::copy(std::begin(made), std::end(made), std::begin(io_types.types));
         io_types.raw_offset = raw_member_offset(io_types.types);
-        io_types.file_name = PyUnicode_InternFromString("name");
-        if (io_types.file_name == nullptr)
-            PyErr_Clear();
         io_types_found = true;
     }
     return &io_types;
@@ -432,9 +427,9 @@ CheckedDict last_checked_dict;
 
 // Whether an instance dict of `type` is an exact dict whose keys are exact str, so that looking it
 // up runs no Python code, naming nothing the type has: no method is replaced, neither the one called
-// nor one that io's code calls in turn. FileIO's `name`, which its type has not, needs no look-up.
-// Out of line, so that the checks that come first in every lending stay cheap.
-[[gnu::noinline]] bool keys_name_nothing_of(PyTypeObject *type, PyObject *dict, PyObject *file_name) noexcept
+// nor one that io's code calls in turn (FileIO keeps its `name` there, which its type has not). Out
+// of line, so that the checks that come first in every lending stay cheap.
+[[gnu::noinline]] bool keys_name_nothing_of(PyTypeObject *type, PyObject *dict) noexcept
 {
     if (!PyDict_CheckExact(dict))
         return false;
@@ -447,7 +442,7 @@ CheckedDict last_checked_dict;
     Py_ssize_t position = 0;
     PyObject *key, *value;
     for (Py_ssize_t left = PyDict_GET_SIZE(dict); left > 0 && PyDict_Next(dict, &position, &key, &value); --left) {
-        if (!PyUnicode_CheckExact(key) || (key != file_name && _PyType_Lookup(type, key) != nullptr))
+        if (!PyUnicode_CheckExact(key) || _PyType_Lookup(type, key) != nullptr)
             return false;
     }
     last_checked_dict = now;
@@ -455,13 +450,13 @@ CheckedDict last_checked_dict;
 }
 
 // Whether the object's instance dict, if it has one, leaves every attribute to its type.
-bool defers_to_its_type(const IoFileTypes &io, PyObject *object) noexcept
+bool defers_to_its_type(PyObject *object) noexcept
 {
     const Py_ssize_t offset = Py_TYPE(object)->tp_dictoffset;
     if (offset <= 0)
         return offset == 0;
     PyObject *dict = *reinterpret_cast<PyObject **>(reinterpret_cast<char *>(object) + offset);
-    return dict == nullptr || keys_name_nothing_of(Py_TYPE(object), dict, io.file_name);
+    return dict == nullptr || keys_name_nothing_of(Py_TYPE(object), dict);
 }
 
 // Whether what the file's write and readinto are lent stays with io's own code, which keeps no
@@ -475,7 +470,7 @@ bool lends_without_copy(PyObject *file)
     switch (io->kind_of(Py_TYPE(file))) {
     case BYTES_IO:
     case FILE_IO:
-        return defers_to_its_type(*io, file);
+        return defers_to_its_type(file);
     case BUFFERED_READER:
     case BUFFERED_WRITER:
     case BUFFERED_RANDOM:
@@ -483,11 +478,11 @@ bool lends_without_copy(PyObject *file)
     case NOT_AN_IO_FILE:
         return false;
     }
-    if (io->raw_offset == 0 || !defers_to_its_type(*io, file))
+    if (io->raw_offset == 0 || !defers_to_its_type(file))
         return false;
     PyObject *raw = *reinterpret_cast<PyObject **>(reinterpret_cast<char *>(file) + io->raw_offset);
     return raw != nullptr && Py_TYPE(raw) == reinterpret_cast<PyTypeObject *>(io->types[FILE_IO]) &&
-           defers_to_its_type(*io, raw);
+           defers_to_its_type(raw);
 }
 
 // What the file answered to write(b) or readinto(b).

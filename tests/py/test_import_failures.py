@@ -129,7 +129,7 @@ class ImportFailures(unittest.TestCase):
         # The module file imported again under another name: from the package folder, and by its
         # path. The first copy's enumeration members stay the ones its converters take.
         result = run_json("""
-            import importlib.util, json, os, sys
+            import importlib.machinery, json, os, sys, warnings
             import kalvero
             path = kalvero._kalvero.__file__
             def second(load):
@@ -139,8 +139,9 @@ class ImportFailures(unittest.TestCase):
                 except ImportError as error:
                     return str(error)
             def by_path():
-                spec = importlib.util.spec_from_file_location("_kalvero", path)
-                spec.loader.exec_module(importlib.util.module_from_spec(spec))
+                with warnings.catch_warnings():  # the loader's old single call
+                    warnings.simplefilter("ignore", DeprecationWarning)
+                    importlib.machinery.ExtensionFileLoader("_kalvero", path).load_module()
             sys.path.insert(0, os.path.dirname(path))
             answers = [second(lambda: __import__("_kalvero")), second(by_path)]
             options = kalvero.PdfConverterOptions()
